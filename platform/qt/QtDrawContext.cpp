@@ -1104,9 +1104,11 @@ const ShapeMasks::Mask* QtDrawContext::MaskOf(MaskKind kind, const Rect& box, Po
 bool QtDrawContext::MaskKey(MaskKind kind, const Rect& box, Point start, Point end,
                             std::uint64_t* key)
 {
-    // Points within this reach of the box's corner fit a byte each.
+    // Points within this reach of the box's corner fit a byte each, the box's size seven
+    // bits each way.
     constexpr int kLeast = -64;
     constexpr int kMost = 191;
+    static_assert(ShapeMasks::kLargestBox < 128 && ShapeMasks::kLargestBox < kMost);
     Rect b = box;
     b.Normalize();
     const Wide least[2] = {b.left, b.top};
@@ -1117,8 +1119,8 @@ bool QtDrawContext::MaskKey(MaskKind kind, const Rect& box, Point start, Point e
     const Wide h = most[1] - least[1];
     const Wide coords[] = {Wide(start.x) - b.left, Wide(start.y) - b.top, Wide(end.x) - b.left,
                            Wide(end.y) - b.top};
-    std::uint64_t made = std::uint64_t(kind) | std::uint64_t(w) << 3 | std::uint64_t(h) << 9;
-    int shift = 15;
+    std::uint64_t made = std::uint64_t(kind) | std::uint64_t(w) << 3 | std::uint64_t(h) << 10;
+    int shift = 17;
     for (const Wide c : coords) {
         if (c < kLeast || c > kMost)
             return false;

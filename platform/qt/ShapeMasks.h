@@ -43,7 +43,7 @@ class ShapeMasks
 
     // The largest box a mask is made for, in pixels either way, and the margin around it
     // that the outline may reach into.
-    static constexpr int kLargestBox = 48;
+    static constexpr int kLargestBox = 96;
     static constexpr int kMargin = 2;
     static constexpr std::size_t kMostMasks = std::size_t(1) << 15;
 
