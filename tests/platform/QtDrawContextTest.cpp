@@ -308,6 +308,47 @@ TEST(QtDrawContextTest, TextIsPaintedBelowAndRightOfItsPointWithinItsMeasure)
     EXPECT_GT(CountLit(img, 10, 20 + m.ascent / 2, 10 + m.width, 20 + m.ascent), 0);
 }
 
+// Obrounds as tracks draw them, one in each cell of a square of `across` cells: caps
+// whose radius `radius` makes of a number from 0 to 1, sides up to twice `longest`, at
+// every angle and every fourth one upright.
+struct Obround {
+    Rect cap1, cap2;
+    Point side1a, side1b, side2a, side2b;
+};
+std::vector<Obround> RandomObrounds(int cell, int across, double (*radius)(double), double longest)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto pixel = [](double x, double y) {
+        return Point{int(std::lround(x)), int(std::lround(y))};
+    };
+    std::vector<Obround> obrounds;
+    for (int i = 0; i < across * across; ++i) {
+        const double r = radius(unit(random));
+        const double half = longest * unit(random);
+        const double turned = 6.3 * unit(random);
+        const double quarter = std::numbers::pi / 2.0;
+        const double axis = i % 4 == 0 ? std::round(turned / quarter) * quarter : turned;
+        const double cx = (double(i % across) + 0.5) * cell + unit(random);
+        const double cy = (double(i / across) + 0.5) * cell + unit(random);
+        const double ax = std::cos(axis) * half;
+        const double ay = -std::sin(axis) * half;
+        const double sx = -std::sin(axis) * r;
+        const double sy = -std::cos(axis) * r;
+        const Point box1a = pixel(cx + ax - r, cy + ay - r),
+                    box1b = pixel(cx + ax + r, cy + ay + r);
+        const Point box2a = pixel(cx - ax - r, cy - ay - r),
+                    box2b = pixel(cx - ax + r, cy - ay + r);
+        obrounds.push_back({{box1a.x, box1a.y, box1b.x, box1b.y},
+                            {box2a.x, box2a.y, box2b.x, box2b.y},
+                            pixel(cx + ax + sx, cy + ay + sy),
+                            pixel(cx - ax + sx, cy - ay + sy),
+                            pixel(cx + ax - sx, cy + ay - sy),
+                            pixel(cx - ax - sx, cy - ay - sy)});
+    }
+    return obrounds;
+}
+
 } // namespace
 
 // A figure is drawn once directly, then from a kept picture wherever it comes back moved
@@ -424,40 +465,8 @@ TEST(QtDrawContextTest, ObroundsLightWhatTheirCallsLightAsFiguresAndFromMasks)
 {
     constexpr int kCell = 64;
     constexpr int kAcross = 30;
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const auto pixel = [](double x, double y) {
-        return Point{int(std::lround(x)), int(std::lround(y))};
-    };
-    struct Obround {
-        Rect cap1, cap2;
-        Point side1a, side1b, side2a, side2b;
-    };
-    std::vector<Obround> obrounds;
-    for (int i = 0; i < kAcross * kAcross; ++i) {
-        const double r = 0.3 + 13.0 * unit(random) * unit(random);
-        const double half = 16.0 * unit(random);
-        // Every fourth one upright, as most tracks are.
-        const double turned = 6.3 * unit(random);
-        const double quarter = std::numbers::pi / 2.0;
-        const double axis = i % 4 == 0 ? std::round(turned / quarter) * quarter : turned;
-        const double cx = (double(i % kAcross) + 0.5) * kCell + unit(random);
-        const double cy = (double(i / kAcross) + 0.5) * kCell + unit(random);
-        const double ax = std::cos(axis) * half;
-        const double ay = -std::sin(axis) * half;
-        const double sx = -std::sin(axis) * r;
-        const double sy = -std::cos(axis) * r;
-        const Point box1a = pixel(cx + ax - r, cy + ay - r),
-                    box1b = pixel(cx + ax + r, cy + ay + r);
-        const Point box2a = pixel(cx - ax - r, cy - ay - r),
-                    box2b = pixel(cx - ax + r, cy - ay + r);
-        obrounds.push_back({{box1a.x, box1a.y, box1b.x, box1b.y},
-                            {box2a.x, box2a.y, box2b.x, box2b.y},
-                            pixel(cx + ax + sx, cy + ay + sy),
-                            pixel(cx - ax + sx, cy - ay + sy),
-                            pixel(cx + ax - sx, cy + ay - sy),
-                            pixel(cx - ax - sx, cy - ay - sy)});
-    }
+    const std::vector<Obround> obrounds = RandomObrounds(
+        kCell, kAcross, [](double u) { return 0.3 + 13.0 * u * u; }, 16.0);
     // Drawn as figures or not, the same pixels; with shapes taken from masks instead of
     // the painter's paths (within a clip cutting through some of them), nearly so. The
     // brush in a colour of its own, or in the pen's (where masks hold both together).
@@ -531,6 +540,54 @@ TEST(QtDrawContextTest, ObroundsLightWhatTheirCallsLightAsFiguresAndFromMasks)
             }
         EXPECT_LE(differing, lit / 1000);
     }
+}
+
+// Caps of 48 to 96 pixels across (wide tracks at actual size) are lit from masks too,
+// nearly as the painter lights them.
+TEST(QtDrawContextTest, WideCapsLightFromMasksNearlyAsThePainterLightsThem)
+{
+    constexpr int kCell = 128;
+    constexpr int kAcross = 10;
+    const std::vector<Obround> obrounds = RandomObrounds(
+        kCell, kAcross, [](double u) { return 24.0 + 23.0 * u; }, 30.0);
+    int quickOnes = 0;
+    const auto draw = [&](bool quick) {
+        FigureCache::ForgetAll();
+        QImage img(kCell * kAcross, kCell * kAcross, QImage::Format_RGB32);
+        img.fill(kWhite);
+        QPainter painter(&img);
+        QtDrawContext dc(&painter);
+        dc.SetPen(PenSpec{PenStyle::Solid, 1, kRed});
+        dc.SetBrush(BrushSpec{BrushStyle::Solid, kRed});
+        for (const Obround& o : obrounds) {
+            if (quick && dc.FilledObround({o.side1a, o.side1b, o.side2a, o.side2b},
+                                          {o.cap1, o.cap2}, kRed)) {
+                ++quickOnes;
+                continue;
+            }
+            dc.Arc(o.cap1, o.side2a, o.side1a);
+            dc.Arc(o.cap2, o.side1b, o.side2b);
+            dc.BeginPath();
+            dc.MoveTo(o.side1a);
+            dc.LineTo(o.side1b);
+            dc.LineTo(o.side2b);
+            dc.LineTo(o.side2a);
+            dc.Arc(o.cap1, o.side2a, o.side1a);
+            dc.Arc(o.cap2, o.side1b, o.side2b);
+            dc.EndPath();
+            dc.StrokeAndFillPath();
+        }
+        painter.end();
+        return img;
+    };
+    const QImage painted = draw(false);
+    const QImage masked = draw(true);
+    EXPECT_EQ(quickOnes, int(obrounds.size()));
+    int differing = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            differing += painted.pixel(x, y) != masked.pixel(x, y) ? 1 : 0;
+    EXPECT_LE(differing, CountLit(painted) / 2000);
 }
 
 // Rings as vias draw them (an arc joined to a line back round the hole, filled and
