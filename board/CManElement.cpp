@@ -451,6 +451,8 @@ void CManElement::ReadEntityList(CArchive& ar, std::list<CEntity*>& out)
                                     "a component holds a component or a polygon");
             }
     };
+    const bool boxesLater = ar.BoxesLater();
+    ar.SetBoxesLater(true);
     try {
         const std::size_t count = ar.ReadCount();
         for (std::size_t i = 0; i < count; ++i) {
@@ -462,9 +464,11 @@ void CManElement::ReadEntityList(CArchive& ar, std::list<CEntity*>& out)
             check(e);
         }
     } catch (...) {
+        ar.SetBoxesLater(boxesLater);
         for (CEntity* e : loaded)
             delete e;
         throw;
     }
+    ar.SetBoxesLater(boxesLater);
     out.splice(out.end(), loaded);
 }

@@ -90,7 +90,8 @@ class CManElement
     // Reads an object list as Serialize stores it and checks it: on success the objects
     // (null references dropped) are appended to `out` and belong to the caller; on
     // failure those read are freed, `out` is left alone and the archive's exception
-    // goes on.
+    // goes on. The objects are not boxed as they are read: whoever takes them boxes
+    // them (AppendEntities does, a whole board on several threads).
     static void ReadEntityList(CArchive& ar, std::list<CEntity*>& out);
     // Appends the Protel ASCII records of the live objects to `out`, each counted in
     // `counts`: every component first, then every other object, each group newest

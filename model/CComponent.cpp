@@ -330,13 +330,12 @@ int CComponent::GetBox(BOX2D* out, const HiddenLayers* hidden)
         any = true;
     };
     auto add = [&](CEntity& part) {
-        // Parts that are not drawn (removed, or hidden texts) do not widen the component.
-        if (!part.IsActive())
+        // Every part keeps its box, but parts that are not drawn (removed, or hidden
+        // texts) do not widen the component.
+        BOX2D box;
+        if (!part.GetBox(&box, nullptr) || !part.IsActive())
             return;
         if (auto* text = dynamic_cast<CTxtTag*>(&part); text && text->IsHidden())
-            return;
-        BOX2D box;
-        if (!part.GetBox(&box, nullptr))
             return;
         merge(all, anyAll, box);
         if (hidden && part.GetBox(&box, hidden))
@@ -687,6 +686,8 @@ void CComponent::Serialize(CArchive& ar)
     };
     take(m_comment, comment);
     take(m_designator, designator);
+    if (ar.BoxesLater())
+        return;
     BOX2D box;
     GetBox(&box);
 }

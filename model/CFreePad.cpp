@@ -599,6 +599,8 @@ void CFreePad::Serialize(CArchive& ar)
     RemoveParts();
     m_parts.assign(loaded.begin(), loaded.end());
     loaded.clear();
+    if (ar.BoxesLater())
+        return;
     BOX2D box;
     GetBox(&box, nullptr);
 }

@@ -371,6 +371,15 @@ const CStrokeFont& CTxtTag::Font()
 // box, and then moved back by its width so that it ends at the reference point.
 bool CTxtTag::BuildGlyphLines()
 {
+    const bool made = LayOutGlyphs();
+    // Keep the cached box in step with the new strokes.
+    BOX2D box;
+    GetBox(&box);
+    return made;
+}
+
+bool CTxtTag::LayOutGlyphs()
+{
     NotifyBoxChanged();
     ClearGlyphLines();
     if (m_name.empty())
@@ -434,9 +443,6 @@ bool CTxtTag::BuildGlyphLines()
         const Position end = m_position.PolarOffset(double(m_textWidth), m_rotation);
         ShiftStrokes(m_position - end);
     }
-    // Keep the cached box in step with the new strokes.
-    BOX2D box;
-    GetBox(&box);
     return !m_glyphStrokes.empty();
 }
 
@@ -713,7 +719,10 @@ void CTxtTag::Serialize(CArchive& ar)
     m_hidden = hidden;
     m_mirror = mirror;
     m_style = style;
-    BuildGlyphLines();
+    if (ar.BoxesLater())
+        LayOutGlyphs();
+    else
+        BuildGlyphLines();
 }
 
 int CTxtTag::RecordSizeFor(int length)

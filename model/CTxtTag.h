@@ -68,7 +68,8 @@ class CTxtTag : public CEntity
         m_style = style;
     }
     int GetStyle() const { return m_style; }
-    // Lays the text out again with the stroke font; true when any stroke was made.
+    // Lays the text out again with the stroke font and boxes it; true when any stroke
+    // was made.
     bool BuildGlyphLines();
     // Drops every glyph stroke.
     void ClearGlyphLines();
@@ -124,6 +125,8 @@ class CTxtTag : public CEntity
     static constexpr std::size_t kMaxLoadedLength = 4096;
 
   private:
+    // BuildGlyphLines without the box.
+    bool LayOutGlyphs();
     // Moves every stroke by `shift`.
     void ShiftStrokes(const Position& shift);
     // The strokes changed: their box is to be worked out again.

@@ -89,6 +89,12 @@ class CArchive
     // refuses them reads it (and the archive need not remember every object it wrote).
     void AllowBackReferences(bool allow) { m_allowBackRefs = allow; }
 
+    // Loading: whether the objects read are boxed by whoever takes them (a whole board is
+    // boxed on several threads once it is read), so that they need not work out their
+    // boxes while being read. Off unless set.
+    void SetBoxesLater(bool later) { m_boxesLater = later; }
+    bool BoxesLater() const { return m_boxesLater; }
+
     // Plain values.
     void WriteU8(std::uint8_t v);
     void WriteU16(std::uint16_t v);
@@ -199,6 +205,7 @@ class CArchive
     static constexpr std::size_t kBytesPerEntry = 64;
     static constexpr std::size_t kMostReservedEntries = std::size_t(1) << 21;
     bool m_allowBackRefs = false;
+    bool m_boxesLater = false;
     int m_depth = 0;
     // both
     std::uint32_t m_mapCount = 1;

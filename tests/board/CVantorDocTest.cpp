@@ -250,6 +250,7 @@ TEST_F(BoardFileTest, SaveAndOpenKeepEveryKindOfObjectAndMoreThan32767)
     CFreePad pin(Position(50, 100));
     part->AddEntity(&pin, 0);
     part->SetCommentText("LM358");
+    part->GetComment().SetHidden(1);
     part->SetLocked(1);
     for (CEntity* e : std::initializer_list<CEntity*>{
              new CLine(Position(10, 20), Position(110, 20.5)),
@@ -284,6 +285,29 @@ TEST_F(BoardFileTest, SaveAndOpenKeepEveryKindOfObjectAndMoreThan32767)
     EXPECT_FALSE(board().CanUndo());
     EXPECT_EQ(Classes(), saved);
     EXPECT_EQ(header(), std::tuple(1.5, -2.25, 7, -9));
+    // Every object and every part keeps the box it works out (objects read are boxed
+    // once the whole board is in, not while read): a hidden comment's too.
+    std::vector<CEntity*> all;
+    for (CEntity* e : board().GetElements().GetEntities()) {
+        all.push_back(e);
+        if (auto* component = dynamic_cast<CComponent*>(e)) {
+            all.insert(all.end(), component->GetChildren().begin(), component->GetChildren().end());
+            all.push_back(&component->GetComment());
+            all.push_back(&component->GetDesignator());
+        }
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (auto* pad = dynamic_cast<CFreePad*>(all[i]))
+            for (int k = 0; k < pad->GetPartCount(); ++k)
+                all.push_back(pad->GetPart(k));
+    for (CEntity* e : all) {
+        const BOX2D kept = e->GetCachedBox();
+        BOX2D now;
+        e->GetBox(&now);
+        EXPECT_TRUE(kept.x1 == now.x1 && kept.y1 == now.y1 && kept.x2 == now.x2 &&
+                    kept.y2 == now.y2)
+            << e->GetRuntimeClass()->m_lpszClassName;
+    }
     // Each kind's own fields are its own tests' business: here, storing what came back
     // gives the same bytes.
     ASSERT_TRUE(doc->OnSaveDocument(Path("again.vtx")));
