@@ -431,7 +431,10 @@ bool CManElement::IndexMatchesObjects(std::vector<CEntity*>* stale)
 
 void CManElement::ReadEntityList(CArchive& ar, std::list<CEntity*>& out)
 {
-    std::list<CEntity*> loaded;
+    // Gathered in a vector and put into list nodes at the end, so that the nodes lie
+    // together in memory rather than each beside the object read before it: a whole
+    // board's list is walked again as soon as it is read.
+    std::vector<CEntity*> loaded;
     // Nothing this program writes holds a bare CEntity, nor a component or a polygon
     // inside a component (a component keeps its parts flat). Each object is checked as
     // soon as it is read, while it is still at hand in the processor's cache.
@@ -463,12 +466,13 @@ void CManElement::ReadEntityList(CArchive& ar, std::list<CEntity*>& out)
             loaded.push_back(e);
             check(e);
         }
+        std::list<CEntity*> nodes(loaded.begin(), loaded.end());
+        ar.SetBoxesLater(boxesLater);
+        out.splice(out.end(), nodes);
     } catch (...) {
         ar.SetBoxesLater(boxesLater);
         for (CEntity* e : loaded)
             delete e;
         throw;
     }
-    ar.SetBoxesLater(boxesLater);
-    out.splice(out.end(), loaded);
 }
