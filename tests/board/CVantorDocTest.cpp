@@ -300,13 +300,16 @@ TEST_F(BoardFileTest, SaveAndOpenKeepEveryKindOfObjectAndMoreThan32767)
         if (auto* pad = dynamic_cast<CFreePad*>(all[i]))
             for (int k = 0; k < pad->GetPartCount(); ++k)
                 all.push_back(pad->GetPart(k));
-    for (CEntity* e : all) {
-        const BOX2D kept = e->GetCachedBox();
+    // All kept boxes first: boxing a component boxes its parts again.
+    std::vector<BOX2D> kept;
+    for (CEntity* e : all)
+        kept.push_back(e->GetCachedBox());
+    for (std::size_t i = 0; i < all.size(); ++i) {
         BOX2D now;
-        e->GetBox(&now);
-        EXPECT_TRUE(kept.x1 == now.x1 && kept.y1 == now.y1 && kept.x2 == now.x2 &&
-                    kept.y2 == now.y2)
-            << e->GetRuntimeClass()->m_lpszClassName;
+        all[i]->GetBox(&now);
+        EXPECT_TRUE(kept[i].x1 == now.x1 && kept[i].y1 == now.y1 && kept[i].x2 == now.x2 &&
+                    kept[i].y2 == now.y2)
+            << all[i]->GetRuntimeClass()->m_lpszClassName;
     }
     // Each kind's own fields are its own tests' business: here, storing what came back
     // gives the same bytes.
