@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -362,7 +365,20 @@ void QtDrawContext::LightRow(int y, int from, int to, QRgb pixel)
     from = std::max(from, m_writable.left());
     to = std::min(to, m_writable.right() + 1);
     auto* row = reinterpret_cast<QRgb*>(m_bits + std::ptrdiff_t(y) * m_stride);
-    if (to > from)
+    const int n = to - from;
+#if defined(__SSE2__)
+    // Four pixels a store (the compiler leaves the plain loop one a store); the last four
+    // may overlap pixels already lit.
+    if (n >= 4) {
+        QRgb* const first = row + from;
+        const __m128i four = _mm_set1_epi32(int(pixel));
+        for (int i = 0; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(first + i), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(first + n - 4), four);
+        return;
+    }
+#endif
+    if (n > 0)
         std::fill(row + from, row + to, pixel);
 }
 
