@@ -3,11 +3,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include <sys/auxv.h>
 #include <unistd.h>
 
 int thePlatformFlag = 1;
@@ -15,14 +17,32 @@ int thePlatformFlag = 1;
 namespace
 {
 
-std::string ProgramPath()
+// The kernel's link to the running program, or, where /proc is not mounted (a bare
+// chroot, a container being set up), the name the program was started by from the
+// auxiliary vector, resolved against the working folder it was started in.
+std::string FindProgramPath()
 {
-    char buffer[4096];
+    char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (n <= 0)
+    if (n > 0)
+        return std::string(buffer, std::size_t(n));
+    const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (!started || !*started)
         return std::string();
-    return std::string(buffer, std::size_t(n));
+    if (::realpath(started, buffer))
+        return std::string(buffer);
+    return std::string();
 }
+
+// Found once, before main: the working folder may change later, and a program rebuilt
+// while it runs would otherwise be named "... (deleted)".
+const std::string& ProgramPath()
+{
+    static const std::string path = FindProgramPath();
+    return path;
+}
+
+[[maybe_unused]] const bool theProgramPathFound = !ProgramPath().empty();
 
 struct BinResource {
     const void* data = nullptr;
