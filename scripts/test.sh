@@ -19,16 +19,25 @@ if [ ! -d build-locale/de_DE.UTF-8 ]; then
 fi
 export LOCPATH="$PWD/build-locale"
 
-# The tree is formatted with clang-format 14 (.clang-format); a newer version may format
-# differently, so the versioned binary decides.
-echo "== Format ($(clang-format-14 --version))"
-unformatted=$(git ls-files '*.cpp' '*.h' | while read -r f; do
-  clang-format-14 "$f" | cmp -s - "$f" || echo "$f"
-done)
-if [ -n "$unformatted" ]; then
-  echo "These files differ from clang-format-14's output (run clang-format-14 -i on them):"
-  echo "$unformatted"
-  exit 1
+bash scripts/format-check.sh
+
+# A source archive (a release tarball, a downloaded zip) has no .git: in a clone, HEAD is
+# exported as an archive would hold it and checked there too, so that no step relies on
+# git. Only the format check and the configure run there; the build is the one below.
+if [ -e .git ] && command -v git >/dev/null 2>&1; then
+  echo "== The tree as a source archive holds it (format check and configure)"
+  archive=$(mktemp -d)
+  git archive HEAD | tar -x -C "$archive"
+  if ! (bash "$archive/scripts/format-check.sh" &&
+    cmake -S "$archive" -B "$archive/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVANTOR_WERROR=ON) >"$archive.log" 2>&1; then
+    cat "$archive.log"
+    rm -rf "$archive" "$archive.log"
+    echo "The exported tree fails its format check or configure (above)."
+    exit 1
+  fi
+  rm -rf "$archive" "$archive.log"
+  echo "exported HEAD: format check and configure pass"
 fi
 
 echo "== Build (warnings are errors)"
