@@ -1,5 +1,6 @@
 #include "CBrowserLibDlg.h"
 
+#include "BoardText.h"
 #include "DialogControls.h"
 
 #include "CPreViewStatic.h"
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,13 @@ namespace
 
 using DialogControls::Numbered;
 
-QStringList ToList(const std::vector<std::string>& texts)
+// Libraries are listed by their paths (file names), components by their names (board
+// text).
+QStringList ToList(const std::vector<std::string>& texts, QString (*shown)(const std::string&))
 {
     QStringList list;
     for (const std::string& t : texts)
-        list << QtUiServices::ToQString(t);
+        list << shown(t);
     return list;
 }
 
@@ -147,9 +151,9 @@ void CBrowserLibDlg::Refresh()
 {
     // The preview first: it must never keep a component the browser let go.
     m_preview->SetComponent(m_browser->Preview());
-    Show(m_libraries, ToList(m_browser->Libraries()));
-    Show(m_components, ToList(m_browser->Components()));
-    const QString shown = QtUiServices::ToQString(m_browser->ShownName());
+    Show(m_libraries, ToList(m_browser->Libraries(), &QtUiServices::ToQString));
+    Show(m_components, ToList(m_browser->Components(), &BoardText::ToQString));
+    const QString shown = BoardText::ToQString(m_browser->ShownName());
     if (m_find->text() != shown) {
         const QSignalBlocker block(m_find);
         m_find->setText(shown);
@@ -158,7 +162,12 @@ void CBrowserLibDlg::Refresh()
 
 void CBrowserLibDlg::OnChangeFind(const QString& text)
 {
-    const int index = m_browser->Find(text.toStdString());
+    const std::optional<std::string> name = BoardText::FromQString(text);
+    if (!name) {
+        DialogControls::Refuse(m_find, BoardText::Refusal(text));
+        return;
+    }
+    const int index = m_browser->Find(*name);
     // Brought into view; the list's selection stays as it is.
     if (QListWidgetItem* item = index >= 0 ? m_components->item(index) : nullptr)
         m_components->scrollToItem(item, QAbstractItemView::PositionAtTop);

@@ -1,9 +1,9 @@
 #include "CChangeTxtDlg.h"
 #include "Language.h"
 
+#include "BoardText.h"
 #include "DialogControls.h"
 
-#include "QtUiServices.h"
 #include "board/CInfomation.h"
 #include "model/Constants.h"
 
@@ -56,8 +56,9 @@ CChangeTxtDlg::CChangeTxtDlg(const TextProperties& values, const std::string& un
         grid->addWidget(new QLabel(QString::fromLatin1(label), this), row, 0);
         grid->addWidget(field, row, 1);
     };
-    addRow("Designator",
-           Numbered(new QLineEdit(QtUiServices::ToQString(values.text), this), IDC_TEXT), 0);
+    auto* text = Numbered(new QLineEdit(this), IDC_TEXT);
+    BoardText::Show(text, values.text);
+    addRow("Designator", text, 0);
     int row = 1;
     for (const LengthRow& r : kLengths) {
         auto* edit = Numbered(new QLineEdit(Number(shown[row - 1] * scale), this), r.id);
@@ -131,13 +132,13 @@ void CChangeTxtDlg::accept()
 {
     TextProperties v = m_values;
     const double toMils = m_mm ? MILS_PER_MM : 1.0;
-    if (!ReadField(IDC_WIDTH, toMils, true, &v.width) ||
+    if (!BoardText::Read(Edit(IDC_TEXT), &v.text) ||
+        !ReadField(IDC_WIDTH, toMils, true, &v.width) ||
         !ReadField(IDC_HEIGHT, toMils, true, &v.height) ||
         !ReadField(IDC_ROTATION, PI / 180.0, false, &v.rotation) ||
         !ReadField(IDC_X, toMils, false, &v.position.x) ||
         !ReadField(IDC_Y, toMils, false, &v.position.y))
         return;
-    v.text = Edit(IDC_TEXT)->text().toStdString();
     v.layer = m_layer->currentIndex();
     v.mirror = m_mirror->isChecked() ? 1 : 0;
     m_values = v;

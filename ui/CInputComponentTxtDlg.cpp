@@ -1,8 +1,7 @@
 #include "CInputComponentTxtDlg.h"
 
+#include "BoardText.h"
 #include "DialogControls.h"
-
-#include "QtUiServices.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -11,8 +10,9 @@
 #include <QVBoxLayout>
 
 CInputComponentTxtDlg::CInputComponentTxtDlg(const std::string& text, QWidget* parent)
-    : QDialog(parent), m_edit(new QLineEdit(QtUiServices::ToQString(text), this))
+    : QDialog(parent), m_edit(new QLineEdit(this)), m_text(text)
 {
+    BoardText::Show(m_edit, text);
     setProperty("dialogId", IDD);
     setWindowTitle(QStringLiteral("Component Designator"));
     m_edit->setProperty("controlId", IDC_DESIGNATOR);
@@ -29,8 +29,14 @@ bool CInputComponentTxtDlg::Ask(QWidget* parent, DesignatorValues& values)
     CInputComponentTxtDlg dlg(values.text, parent);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    values.text = dlg.TextEdit()->text().toStdString();
+    values.text = dlg.m_text;
     return true;
+}
+
+void CInputComponentTxtDlg::accept()
+{
+    if (BoardText::Read(m_edit, &m_text))
+        QDialog::accept();
 }
 
 void CInputComponentTxtDlg::showEvent(QShowEvent* e)

@@ -1,10 +1,13 @@
 // Asks the designator of a component being placed. It opens with the text it is given,
-// focused and selected; Space confirms it at once and never reaches the edit.
+// focused and selected; Space confirms it at once and never reaches the edit. The text is
+// board text (BoardText): OK refuses a character it cannot hold.
 #pragma once
 
 #include <QDialog>
 
 #include "model/UiServices.h"
+
+#include <string>
 
 class QLineEdit;
 
@@ -24,10 +27,14 @@ class CInputComponentTxtDlg : public QDialog
 
     QLineEdit* TextEdit() const { return m_edit; }
 
+    // Takes the text and closes the dialog accepted, unless the text is refused.
+    void accept() override;
+
   protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     QLineEdit* m_edit;
+    std::string m_text; // as accepted
 };

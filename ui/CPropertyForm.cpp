@@ -1,8 +1,8 @@
 #include "CPropertyForm.h"
 #include "Language.h"
 
+#include "BoardText.h"
 #include "DialogControls.h"
-#include "QtUiServices.h"
 #include "board/CInfomation.h"
 #include "model/Constants.h"
 
@@ -74,7 +74,7 @@ QGridLayout* CPropertyForm::Group(const QString& title)
 QLineEdit* CPropertyForm::AddNumber(QGridLayout* grid, int id, const QString& label, bool length,
                                     Range range)
 {
-    QLineEdit* edit = AddText(grid, id, label);
+    QLineEdit* edit = AddEdit(grid, id, label);
     m_numbers.push_back({id, edit, length, range, 0.0});
     SetNumber(id, 0.0);
     return edit;
@@ -95,6 +95,13 @@ QLineEdit* CPropertyForm::AddDegrees(QGridLayout* grid, int id, const QString& l
 }
 
 QLineEdit* CPropertyForm::AddText(QGridLayout* grid, int id, const QString& label)
+{
+    QLineEdit* edit = AddEdit(grid, id, label);
+    m_texts.push_back(edit);
+    return edit;
+}
+
+QLineEdit* CPropertyForm::AddEdit(QGridLayout* grid, int id, const QString& label)
 {
     const int row = grid->rowCount();
     auto* edit = DialogControls::Numbered(new QLineEdit(this), id);
@@ -159,13 +166,13 @@ double CPropertyForm::Number(int id) const
 void CPropertyForm::SetText(int id, const std::string& text)
 {
     if (auto* edit = DialogControls::Find<QLineEdit>(this, id))
-        edit->setText(QtUiServices::ToQString(text));
+        BoardText::Show(edit, text);
 }
 
 std::string CPropertyForm::Text(int id) const
 {
     auto* edit = DialogControls::Find<QLineEdit>(this, id);
-    return edit ? edit->text().toStdString() : std::string();
+    return edit ? BoardText::FromQString(edit->text()).value_or(std::string()) : std::string();
 }
 
 void CPropertyForm::SetIndex(int id, int index)
@@ -221,6 +228,11 @@ bool CPropertyForm::ReadNumber(int id, double* shown)
 
 void CPropertyForm::accept()
 {
+    for (QLineEdit* edit : m_texts) {
+        std::string bytes;
+        if (!BoardText::Read(edit, &bytes))
+            return;
+    }
     std::vector<double> values;
     for (const Field& f : m_numbers) {
         double value = 0.0;

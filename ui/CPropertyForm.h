@@ -67,7 +67,8 @@ class CPropertyForm : public QDialog
     QString UnitName() const;
     bool Millimetres() const { return m_millimetres; }
 
-    // Reads every number; the first one that is not a number in its range is reported,
+    // Reads every text and every number; the first text with a character that board text
+    // cannot hold, or the first number that is not a number in its range, is reported,
     // focused and selected, and the dialog stays open. Else the values are kept and the
     // dialog closes accepted.
     void accept() override;
@@ -75,6 +76,7 @@ class CPropertyForm : public QDialog
     // Values: lengths in mils, angles in degrees; read after the dialog was accepted.
     void SetNumber(int id, double value);
     double Number(int id) const;
+    // Texts are board text (BoardText): bytes, one a character.
     void SetText(int id, const std::string& text);
     std::string Text(int id) const;
     void SetIndex(int id, int index);
@@ -116,6 +118,7 @@ class CPropertyForm : public QDialog
     };
     Field* FindField(int id);
     const Field* FindField(int id) const;
+    QLineEdit* AddEdit(QGridLayout* grid, int id, const QString& label);
     QLineEdit* AddNumber(QGridLayout* grid, int id, const QString& label, bool length, Range range);
     static QString RangeMessage(double min, double max);
 
@@ -124,4 +127,5 @@ class CPropertyForm : public QDialog
     QVBoxLayout* m_layout;
     QGridLayout* m_form;
     std::vector<Field> m_numbers;
+    std::vector<QLineEdit*> m_texts;
 };

@@ -29,7 +29,8 @@ class QtUiServices : public UiServices
     // Qt name filters for the prompt's (label, patterns) pairs. Patterns match any
     // letter case ("*.bmp" also finds "PHOTO.BMP").
     static QStringList NameFilters(const std::vector<std::pair<std::string, std::string>>& filters);
-    // Board texts are 8-bit: UTF-8 when valid, else Latin-1.
+    // Messages and file names: UTF-8 when valid, else Latin-1. Fields that show or take
+    // board text use BoardText instead.
     static QString ToQString(const std::string& text);
 
     static constexpr const char* kCaption = "Vantor";

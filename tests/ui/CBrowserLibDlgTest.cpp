@@ -134,6 +134,30 @@ TEST_F(CBrowserLibDlgTest, TypingPreviewsAndDoubleClickPlacesACopy)
     EXPECT_NE(placed[0].get(), dlg.Preview()->GetComponent());
 }
 
+TEST_F(CBrowserLibDlgTest, NamesAndTheFindBoxAreBoardText)
+{
+    CLoadLibrary lib;
+    ASSERT_TRUE(lib.Open(libs + "b.lib"));
+    auto comp = std::make_unique<CComponent>("\xC4tz1");
+    CLine track(Position(0, 0), Position(300, 100));
+    comp->AddEntity(&track, 0);
+    ASSERT_TRUE(lib.AddComponent(comp));
+    ASSERT_TRUE(board().OpenLibrary(libs + "b.lib"));
+    CBrowserLibDlg dlg(board().GetLibrarySet());
+    dlg.show();
+    dlg.LibraryList()->setCurrentRow(1);
+    ASSERT_EQ(dlg.ComponentList()->count(), 1);
+    EXPECT_EQ(dlg.ComponentList()->item(0)->text(), QString::fromUtf8("Ätz1"));
+    dlg.FindBox()->setText(QString::fromUtf8("Ä"));
+    ASSERT_NE(dlg.Preview()->GetComponent(), nullptr);
+    EXPECT_EQ(dlg.Preview()->GetComponent()->GetPattern(), "\xC4tz1");
+    EXPECT_EQ(dlg.FindBox()->text(), QString::fromUtf8("Ätz1"));
+    // A character that no name can hold is refused.
+    dlg.FindBox()->setText(QString::fromUtf8("€"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("\"€\""), std::string::npos);
+}
+
 TEST_F(CBrowserLibDlgTest, DeleteAndRemoveLeaveNothingInThePreview)
 {
     CBrowserLibDlg dlg(board().GetLibrarySet());
