@@ -114,6 +114,10 @@ void CGrid::Draw(DrawContext* dc, Rect clip, const int* photoWidth, const int* p
         return;
     const double spacingX = m_step / milsPerPixelX;
     const double spacingY = m_step / milsPerPixelY;
+    // Grid points closer than that draw nothing at all: the lines through every tenth
+    // point would only lay a mesh over the photograph.
+    if (spacingX < kMinPixelSpacing || spacingY < kMinPixelSpacing)
+        return;
     const Position cornerA = board.ScreenToBoard(Point{area.left + scroll.x, area.top + scroll.y});
     const Position cornerB =
         board.ScreenToBoard(Point{area.right + scroll.x, area.bottom + scroll.y});
@@ -122,35 +126,31 @@ void CGrid::Draw(DrawContext* dc, Rect clip, const int* photoWidth, const int* p
     auto rowPixel = [&](double y) { return board.BoardToScreen(Position(0.0, y)).y - scroll.y; };
 
     // Grid 2: lines through every tenth grid point.
-    if (spacingX * kMajorEvery >= kMinPixelSpacing && spacingY * kMajorEvery >= kMinPixelSpacing) {
-        const std::vector<int> columns = AxisPixels(cornerA.x, cornerB.x, m_step, kMajorEvery,
-                                                    area.left, area.right, columnPixel);
-        const std::vector<int> rows =
-            AxisPixels(cornerA.y, cornerB.y, m_step, kMajorEvery, area.top, area.bottom, rowPixel);
-        if (!columns.empty() || !rows.empty()) {
-            dc->SaveState();
-            dc->SetPen(PenSpec{PenStyle::Solid, 1, board.GetLayerColor(kGrid2Key)});
-            for (int x : columns) {
-                dc->MoveTo(Point{x, area.top});
-                dc->LineTo(Point{x, area.bottom - 1});
-            }
-            for (int y : rows) {
-                dc->MoveTo(Point{area.left, y});
-                dc->LineTo(Point{area.right - 1, y});
-            }
-            dc->RestoreState();
+    const std::vector<int> majorColumns =
+        AxisPixels(cornerA.x, cornerB.x, m_step, kMajorEvery, area.left, area.right, columnPixel);
+    const std::vector<int> majorRows =
+        AxisPixels(cornerA.y, cornerB.y, m_step, kMajorEvery, area.top, area.bottom, rowPixel);
+    if (!majorColumns.empty() || !majorRows.empty()) {
+        dc->SaveState();
+        dc->SetPen(PenSpec{PenStyle::Solid, 1, board.GetLayerColor(kGrid2Key)});
+        for (int x : majorColumns) {
+            dc->MoveTo(Point{x, area.top});
+            dc->LineTo(Point{x, area.bottom - 1});
         }
+        for (int y : majorRows) {
+            dc->MoveTo(Point{area.left, y});
+            dc->LineTo(Point{area.right - 1, y});
+        }
+        dc->RestoreState();
     }
 
     // Grid 1: a dot at every grid point.
-    if (spacingX >= kMinPixelSpacing && spacingY >= kMinPixelSpacing) {
-        const std::vector<int> columns =
-            AxisPixels(cornerA.x, cornerB.x, m_step, 1, area.left, area.right, columnPixel);
-        const std::vector<int> rows =
-            AxisPixels(cornerA.y, cornerB.y, m_step, 1, area.top, area.bottom, rowPixel);
-        const COLORREF color = board.GetLayerColor(kGrid1Key);
-        for (int y : rows)
-            for (int x : columns)
-                dc->FillRect(Rect{x, y, x + 1, y + 1}, color);
-    }
+    const std::vector<int> columns =
+        AxisPixels(cornerA.x, cornerB.x, m_step, 1, area.left, area.right, columnPixel);
+    const std::vector<int> rows =
+        AxisPixels(cornerA.y, cornerB.y, m_step, 1, area.top, area.bottom, rowPixel);
+    const COLORREF color = board.GetLayerColor(kGrid1Key);
+    for (int y : rows)
+        for (int x : columns)
+            dc->FillRect(Rect{x, y, x + 1, y + 1}, color);
 }

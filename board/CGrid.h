@@ -2,12 +2,11 @@
 // points whose coordinates are whole multiples of the step, counted from board (0, 0).
 //
 // Drawing (client pixels, only inside the clip rectangle and the photo's area):
-// - grid 1, colour key 36: a one-pixel dot at every grid point, drawn only while
-//   neighbouring points are at least kMinPixelSpacing pixels apart;
+// - grid 1, colour key 36: a one-pixel dot at every grid point;
 // - grid 2, colour key 37: a one-pixel line through every tenth grid point on each
-//   axis (coordinates that are multiples of ten steps), drawn only while these lines are
-//   at least kMinPixelSpacing pixels apart.
-// Both are drawn while the option is non-zero and neither otherwise. Dots and lines are
+//   axis (coordinates that are multiples of ten steps).
+// Both are drawn while the option is non-zero and neighbouring grid points are at least
+// kMinPixelSpacing pixels apart, and neither otherwise. Dots and lines are
 // placed by converting the grid's board coordinates exactly as Snap converts a snapped
 // point, so a snapped point always lies on a drawn dot or line.
 #pragma once
@@ -21,7 +20,7 @@ class CGrid
 {
   public:
     static constexpr double kDefaultStep = 20.0;
-    // Grid lines or dots closer than this many pixels are not drawn.
+    // A grid whose points are closer than this many pixels is not drawn at all.
     static constexpr double kMinPixelSpacing = 4.0;
     // Grid 2 marks every this many steps.
     static constexpr int kMajorEvery = 10;

@@ -150,19 +150,22 @@ TEST_F(CGridTest, DrawnDotsAndLinesAgreeWithSnappedPoints)
 TEST_F(CGridTest, NothingIsDrawnWhereTheGridIsTooDense)
 {
     const Rect clip{0, 0, 300, 200};
-    // 1 mil per pixel: a 2-mil step puts dots 2 pixels apart, grid 2 lines 20 apart.
-    m_grid.SetStep(2.0);
-    m_grid.Draw(&m_dc, clip, nullptr, nullptr);
-    EXPECT_EQ(m_dc.Count(Op::FillRect), 0);
-    const auto [columns, rows] = Lines();
-    EXPECT_EQ(columns.size(), 15u);
-    EXPECT_EQ(rows.size(), 10u);
-
-    // A 0.2-mil step: grid 2 lines would be 2 pixels apart too.
+    // 1 mil per pixel. Grid points closer than four pixels draw neither their dots nor
+    // the lines through every tenth point, which would only lay a mesh over the photo.
+    for (double step : {3.9, 2.0, 1.0, 0.2}) {
+        m_dc.Clear();
+        m_grid.SetStep(step);
+        m_grid.Draw(&m_dc, clip, nullptr, nullptr);
+        EXPECT_EQ(m_dc.DrawingCount(), 0) << step;
+    }
+    // Four pixels apart: dots, and lines 40 pixels apart.
     m_dc.Clear();
-    m_grid.SetStep(0.2);
+    m_grid.SetStep(4.0);
     m_grid.Draw(&m_dc, clip, nullptr, nullptr);
-    EXPECT_EQ(m_dc.DrawingCount(), 0);
+    EXPECT_EQ(m_dc.Count(Op::FillRect), 75 * 50);
+    const auto [columns, rows] = Lines();
+    EXPECT_EQ(columns.size(), 8u);
+    EXPECT_EQ(rows.size(), 5u);
 
     // Grid hidden: nothing at any step.
     m_dc.Clear();
