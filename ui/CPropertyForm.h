@@ -105,6 +105,8 @@ class CPropertyForm : public QDialog
 
     // The number typed into a field: false (after the message) when it is no number.
     bool ReadNumber(int id, double* shown);
+    // The refusal of a number outside `min` to `max` (as shown).
+    static QString RangeMessage(double min, double max);
 
     void showEvent(QShowEvent* e) override;
 
@@ -120,7 +122,6 @@ class CPropertyForm : public QDialog
     const Field* FindField(int id) const;
     QLineEdit* AddEdit(QGridLayout* grid, int id, const QString& label);
     QLineEdit* AddNumber(QGridLayout* grid, int id, const QString& label, bool length, Range range);
-    static QString RangeMessage(double min, double max);
 
     bool m_millimetres;
     int m_focusId = 0;

@@ -30,13 +30,23 @@ bool CSetGridDlg::Ask(QWidget* parent, GridValues& values)
 
 void CSetGridDlg::accept()
 {
-    double shown = 0.0;
-    if (Millimetres() && ReadNumber(IDC_STEP, &shown) && shown > kMaxMillimetreStep / kMilsPerMm) {
-        const QString message = QStringLiteral("只能是大于%1mm,小于%2mm的值")
-                                    .arg(QString::number(1.0 / kMilsPerMm, 'f', 6),
-                                         QString::number(kMaxMillimetreStep / kMilsPerMm, 'f', 6));
-        DialogControls::Refuse(DialogControls::Find<QLineEdit>(this, IDC_STEP), message);
-        return;
+    if (Millimetres()) {
+        // The value as shown keeps to the step's range first, then to the largest step
+        // in millimetres; the form then checks it again in mils.
+        double shown = 0.0;
+        if (!ReadNumber(IDC_STEP, &shown))
+            return;
+        QString message;
+        if (shown < kStep.min || shown > kStep.max)
+            message = RangeMessage(kStep.min, kStep.max);
+        else if (shown > kMaxMillimetreStep / kMilsPerMm)
+            message = QStringLiteral("只能是大于%1mm,小于%2mm的值")
+                          .arg(QString::number(1.0 / kMilsPerMm, 'f', 6),
+                               QString::number(kMaxMillimetreStep / kMilsPerMm, 'f', 6));
+        if (!message.isEmpty()) {
+            DialogControls::Refuse(DialogControls::Find<QLineEdit>(this, IDC_STEP), message);
+            return;
+        }
     }
     CPropertyForm::accept();
 }

@@ -1,6 +1,7 @@
 // Asks the grid step: shown in the board's unit, handed in and out in mils, from 0.01 to
-// 1000 mils. In millimetres a value above 2.54 mm (100 mils) is refused with its own
-// message naming 0.0254 mm and 2.54 mm.
+// 1000 mils. In millimetres the value as shown must also lie within 0.01 to 1000, and a
+// value above 2.54 mm (100 mils) is refused with its own message naming 0.0254 mm and
+// 2.54 mm.
 #pragma once
 
 #include "CPropertyForm.h"

@@ -379,6 +379,10 @@ TEST_F(PropertyDialogsTest, GridStepKeepsToItsRangeInEitherUnit)
         {true, "2.6", false, 0, "只能是大于0.025400mm,小于2.540000mm的值"},
         {true, "0.5", true, 19.68503937007874, nullptr},
         {true, "0.01", true, 0.3937007874015748, nullptr},
+        // In millimetres the shown value keeps to 0.01 to 1000 first, then to 2.54 mm.
+        {true, "0.005", false, 0, "Please enter a number between 0.01 and 1000."},
+        {true, "1000.5", false, 0, "Please enter a number between 0.01 and 1000."},
+        {true, "abc", false, 0, "Please enter a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
