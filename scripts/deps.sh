@@ -10,6 +10,7 @@ PACKAGES=(
   libcgal-dev libgmp-dev libmpfr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   hershey-fonts-data fonts-dejavu-core
+  fonts-wqy-microhei   # glyphs of the Chinese texts (messages, language files)
   locales python3
   xvfb xauth
 )
