@@ -16,12 +16,14 @@ CInputComponentTxtDlg::CInputComponentTxtDlg(const std::string& text, QWidget* p
     setProperty("dialogId", IDD);
     setWindowTitle(QStringLiteral("Component Designator"));
     m_edit->setProperty("controlId", IDC_DESIGNATOR);
-    m_edit->installEventFilter(this);
 
     QDialogButtonBox* buttons = DialogControls::OkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);
     layout->addWidget(buttons);
+    // Space means OK wherever the focus is.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 bool CInputComponentTxtDlg::Ask(QWidget* parent, DesignatorValues& values)
@@ -48,8 +50,7 @@ void CInputComponentTxtDlg::showEvent(QShowEvent* e)
 
 bool CInputComponentTxtDlg::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_edit && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space) {
         accept();
         return true;
     }

@@ -1,6 +1,7 @@
 // Asks the designator of a component being placed. It opens with the text it is given,
-// focused and selected; Space confirms it at once and never reaches the edit. The text is
-// board text (BoardText): OK refuses a character it cannot hold.
+// focused and selected; Space, wherever the focus is, confirms it at once and never
+// reaches a control. The text is board text (BoardText): OK refuses a character it
+// cannot hold.
 #pragma once
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "support/FakeUiServices.h"
 #include "ui/CChangeTxtDlg.h"
 #include "ui/CInputComponentTxtDlg.h"
+#include "ui/DialogControls.h"
 #include "ui/QtUiServices.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,16 @@ TEST(PlaceDialogsTest, TheDesignatorDialogOpensSelectedAndASpaceConfirmsIt)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.TextEdit()->text(), "C3");
+
+    // Wherever the focus is, even on Cancel, Space means OK.
+    CInputComponentTxtDlg other("U8");
+    other.show();
+    auto* cancel = DialogControls::Find<QPushButton>(&other, 2);
+    cancel->setFocus();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(cancel, &space);
+    EXPECT_EQ(other.result(), QDialog::Accepted);
+    EXPECT_FALSE(other.isVisible());
 }
 
 TEST(PlaceDialogsTest, ThePortOpensBothDialogsAndReturnsWhatWasEntered)
