@@ -43,6 +43,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Cmd;
 
 // The icons live in a static library: their registration must be pulled in by hand.
@@ -201,7 +203,7 @@ void CMainFrame::CreateActions()
         if (*info.icon)
             action->setIcon(QIcon(QString::fromLatin1(info.icon)));
         const QString prompt = *info.prompt ? QString::fromUtf8(info.prompt) : PlainText(text);
-        action->setStatusTip(prompt);
+        action->setStatusTip(StatusPrompt(prompt));
         action->setToolTip(PlainText(text));
         // What the "&Default" language shows again.
         action->setProperty("resourceText", text);
@@ -305,16 +307,27 @@ void CMainFrame::ApplyLanguage()
         QAction* action = it.value();
         const QString text = action->property("resourceText").toString();
         m_defaultTexts[it.key()] = action->text();
-        action->setStatusTip(language.LangLoadString(it.key()).value_or(PlainText(text)));
+        action->setStatusTip(
+            StatusPrompt(language.LangLoadString(it.key()).value_or(PlainText(text))));
         action->setToolTip(PlainText(action->text()));
     }
     for (QAction* a : m_languageMenu->actions()) {
         const int id = a->data().toInt();
-        if (id > ID_LANGUAGE_DEFAULT && id <= ID_LANGUAGE_LAST)
-            a->setStatusTip(language.LangReadDescription(id));
+        if (id > ID_LANGUAGE_DEFAULT && id <= ID_LANGUAGE_LAST) {
+            // An entry without a description prompts with the idle message.
+            const QString description = language.LangReadDescription(id);
+            a->setStatusTip(StatusPrompt(description.isEmpty() ? IdleText() : description));
+        }
     }
     SetRecentFiles(m_recentFiles);
     statusBar()->showMessage(IdleText());
+}
+
+QString CMainFrame::StatusPrompt(const QString& text)
+{
+    constexpr qsizetype kLongest = 255;
+    const qsizetype lineBreak = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return text.left(lineBreak < 0 ? kLongest : std::min(lineBreak, kLongest));
 }
 
 QString CMainFrame::IdleText()
@@ -370,6 +383,8 @@ void CMainFrame::CreateStatusBar()
     m_coordinatePane->setMinimumWidth(m_coordinatePane->fontMetrics().horizontalAdvance(
                                           QString::fromLatin1(kCoordinatePaneText)) +
                                       8);
+    // The pane names itself until the first mouse move writes the coordinates.
+    m_coordinatePane->setText(QStringLiteral("World coordinate"));
     m_coordinatePane->setToolTip(QStringLiteral("World coordinate"));
     bar->addPermanentWidget(m_coordinatePane);
     for (const LockPane& lock : kLockIndicators) {

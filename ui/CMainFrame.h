@@ -122,6 +122,8 @@ class CMainFrame : public QMainWindow
     // The manual in `folder` for the active language: "Vantor.html" when the language
     // is simplified Chinese and that file exists, else "VantorEn.html".
     static QString ManualFile(const QString& folder);
+    // A status-bar prompt: `text` up to its first line break, at most 255 characters.
+    static QString StatusPrompt(const QString& text);
 
     // Substitutes for desktop services; return false when nothing could be started.
     bool OnHelpManual();

@@ -311,3 +311,30 @@ TEST_F(LanguageFrame, ThePopupMenuAndTheManualFollowTheLanguage)
     }
     current.SetFolders({}, {});
 }
+
+TEST_F(LanguageFrame, PromptsAreOneLineOfAtMost255CharactersAndAnEntryWithoutDescriptionSaysReady)
+{
+    Write(program.filePath("Language/Plain.lang"),
+          "[Language]\nLanguage=1031\n[String]\n57600=" + QByteArray(300, 'x') + "\n");
+    Write(settings.filePath("vantor.ini"), "[Main]\nLanguage=1031\n");
+    Language& current = Language::Current();
+    current.SetFolders(settings.path(), program.path());
+    current.LangInitialize();
+    FakeUiServices ui;
+    UiServices::Install(&ui);
+    auto doc = std::make_unique<CVantorDoc>();
+    {
+        CMainFrame frame(doc.get());
+        EXPECT_EQ(frame.CoordinatePane()->text(), "World coordinate");
+        EXPECT_EQ(frame.Action(ID_FILE_NEW)->statusTip(), QString(255, 'x'));
+        QAction* entry = nullptr;
+        for (QAction* a : frame.findChildren<QAction*>())
+            if (a->data().toInt() == 5051)
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->statusTip(), "Ready");
+        EXPECT_EQ(CMainFrame::StatusPrompt("Open a board\nOpen"), "Open a board");
+        frame.OnCommand(ID_LANGUAGE_DEFAULT);
+    }
+    current.SetFolders({}, {});
+}
