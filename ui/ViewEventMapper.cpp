@@ -27,6 +27,12 @@ constexpr UINT kOemComma = 0xBC;
 constexpr UINT kOemMinus = 0xBD;
 constexpr UINT kOemPeriod = 0xBE;
 
+bool IsChord(const QKeyEvent& e)
+{
+    const bool letter = e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z;
+    return letter && (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 ViewEvent MouseEvent(const QMouseEvent& e, Point scroll)
 {
     ViewEvent ev;
@@ -169,6 +175,10 @@ ViewEvent ViewEventMapper::Map(const QEvent& event, Point scroll)
     case QEvent::KeyPress: {
         const auto& e = static_cast<const QKeyEvent&>(event);
         ViewEvent ev;
+        // A letter held with Ctrl, Alt or Meta is a chord of the main window: it reaches
+        // the view only when the window's command is disabled, and then does nothing.
+        if (IsChord(e))
+            return ev;
         ev.key = KeyCode(e.key(), e.modifiers());
         if (ev.key == 0)
             return ev;

@@ -42,8 +42,9 @@ class ViewEventMapper
     static constexpr UINT KF_REPEAT = 0x4000;
 
     // Maps a mouse, wheel or key-press event of the view; anything else, a release of
-    // another button than the left one and a key without a virtual key code give
-    // ViewEvent::None. `scroll` is the view's scroll position.
+    // another button than the left one, a key without a virtual key code and a letter
+    // held with Ctrl, Alt or Meta (a chord of the main window) give ViewEvent::None.
+    // `scroll` is the view's scroll position.
     static ViewEvent Map(const QEvent& event, Point scroll);
     // The virtual key code of a Qt key (letters upper case); 0 when it has none.
     static UINT KeyCode(int qtKey, Qt::KeyboardModifiers modifiers);

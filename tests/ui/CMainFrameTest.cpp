@@ -326,6 +326,52 @@ TEST_F(CMainFrameTest, UpdateAndRoutingFollowThePhotographAndTheBoard)
     EXPECT_TRUE(ui.AllAnswersUsed());
 }
 
+TEST_F(CMainFrameTest, AChordOfADisabledCommandLeavesTheBoardAlone)
+{
+    OpenPhoto();
+    frame->show();
+    frame->activateWindow();
+    CVantorView* boardView = frame->GetActiveView();
+    boardView->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), boardView);
+    std::vector<KeyMenu> menus;
+    boardView->Dispatcher().SetKeyMenuHandler([&menus](KeyMenu m) { menus.push_back(m); });
+    const auto chord = [&](int key) {
+        frame->UpdateCommands();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(boardView, &press);
+    };
+
+    // Nothing to undo or redo: Ctrl+Y neither mirrors the selection nor Ctrl+Z opens a menu.
+    auto* t = new CLine(Position(0, 0), Position(100, 40), nullptr);
+    board().AddEntity(t);
+    board().GetRedoUndo().Clear();
+    t->ToggleSelect();
+    board().SelectionList.push_back(t);
+    chord(Qt::Key_Y);
+    EXPECT_EQ(t->GetEnd(), Position(100, 40));
+    EXPECT_FALSE(board().CanUndo());
+    chord(Qt::Key_Z);
+    EXPECT_TRUE(menus.empty());
+
+    // Nothing selected: Ctrl+X leaves the track in hand as it is.
+    board().ClearSelection();
+    ASSERT_TRUE(frame->OnCommand(ID_PLACE_TRACK));
+    boardView->Dispatcher().OnLButtonDown(0, Position(0, 0));
+    boardView->Dispatcher().OnMouseMove(0, Position(300, 0));
+    auto* band = dynamic_cast<CLine*>(board().GetTempEntities().front());
+    ASSERT_NE(band, nullptr);
+    const Position start = band->GetStart();
+    chord(Qt::Key_X);
+    EXPECT_EQ(band->GetStart(), start);
+
+    // A bare letter still reaches the board.
+    QKeyEvent bare(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(boardView, &bare);
+    EXPECT_EQ(menus, std::vector<KeyMenu>{KeyMenu::Zoom});
+}
+
 TEST_F(CMainFrameTest, FileCommandsRunTheDocumentAndFollowItsPath)
 {
     SwitchSetting noBoardWithoutPhoto(0);
