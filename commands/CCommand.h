@@ -83,6 +83,10 @@ class CCommand
     // (undo, redo, cut, delete, insert) could take away or change under it; the
     // dispatcher then ends the tool first.
     virtual bool HoldsBoardObjects() const { return false; }
+    // True while the tool itself carries board objects about (a move or copy in
+    // progress): an arrow-key move of the selection would leave it half done, so the
+    // dispatcher ends the tool first. Other tools stay and get the key.
+    virtual bool CarriesObjects() const { return false; }
 
     // Asks the owner to end this tool; returns 0. The owner frees the tool only once
     // the outermost event handler has returned, so the caller may still touch its

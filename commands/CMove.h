@@ -45,6 +45,7 @@ class CMove : public CCommand
     // Without a drop, whatever the reason: the same as a cancel.
     void OnEndCommand(EndReason why) override;
     bool HoldsBoardObjects() const override { return true; }
+    bool CarriesObjects() const override { return true; }
 
     int GetMode() const { return m_mode; }
     const std::list<CEntity*>& Objects() const { return m_objects; }

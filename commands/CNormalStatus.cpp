@@ -348,9 +348,10 @@ int CNormalStatus::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
             dir = Position(step, 0);
         else
             dir = Position(0, -step);
-        // The selection moves: a tool holding board objects ends first.
-        if (!theInfomation->SelectionList.empty())
-            EndToolHoldingObjects();
+        // The selection moves: a move or copy in progress ends first; any other tool
+        // stays and gets the key.
+        if (!theInfomation->SelectionList.empty() && m_pCurrent && m_pCurrent->CarriesObjects())
+            EndCurrentCommand(EndReason::User);
         // MoveSelection moves by the opposite of what it is given.
         if (!theInfomation->MoveSelection(Position(0, 0) - dir)) {
             JumpPointer(about + dir);

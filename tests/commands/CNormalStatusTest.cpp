@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,40 @@ TEST_F(Dispatcher, ArrowsMoveTheSelectionOneGridStepOrElseThePointer)
         PointerAt(407, 493); // snapped: (400, 500)
         Key(c.key);
         EXPECT_EQ(Pointer(), Position(400, 500) + c.step) << c.key;
+    }
+}
+
+TEST_F(Dispatcher, AnArrowMovesTheSelectionUnderAToolAndEndsOnlyAMoveHalfDone)
+{
+    CLine* t = AddTrack({100, 100}, {300, 100});
+    AddTrack({100, 500}, {300, 500});
+    Select(t);
+    struct Case {
+        int kind;
+        std::function<void()> start; // leaves the tool holding board objects
+        bool kept;
+    } cases[] = {
+        {CommandKind::Track, [&] { Click(0, 0), Click(0, 50); }, true},
+        {CommandKind::Offset, [&] { Press(200, 500); }, true},
+        {CommandKind::Chamfer, [&] { Press(200, 500); }, true},
+        {CommandKind::Fillet, [&] { Press(200, 500); }, true},
+        {CommandKind::Array, [] {}, true},
+        {CommandKind::Move, [&] { Press(t->GetStart().x + 50, 100), Move(400, 300); }, false},
+    };
+    for (const Case& c : cases) {
+        const Position before = t->GetStart();
+        if (c.kind == CommandKind::Array)
+            ui.Expect<ArrayValues>(true);
+        if (c.kind != CommandKind::Move)
+            ns.SetCommand(c.kind, CommandParam(std::list<CEntity*>{t}));
+        c.start();
+        ASSERT_TRUE(ns.HasCommand() && ns.GetCurrentCommand()->HoldsBoardObjects()) << c.kind;
+        Key(VK::Right);
+        EXPECT_EQ(t->GetStart(), before + Position(20, 0)) << c.kind;
+        EXPECT_EQ(ns.HasCommand(), c.kept) << c.kind;
+        EXPECT_TRUE(!c.kept || (ns.HasCommand() && ns.GetCurrentCommand()->HoldsBoardObjects()))
+            << c.kind;
+        ns.SetCommand(CommandKind::None);
     }
 }
 
