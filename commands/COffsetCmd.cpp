@@ -31,7 +31,13 @@ int COffsetCmd::OnLButtonDown(UINT nFlags, const Position& pt)
             Pick(hit);
         return 0;
     }
+    // A copy at distance 0 would lie unseen on its source: nothing is placed and the
+    // pick stays for a distance set with Tab.
     const double distance = std::max(0.0, Board().GetToolParameters().OffsetDistance);
+    if (distance <= 0.0) {
+        Tell(kZeroDistance);
+        return 0;
+    }
     CEntity* copy = m_pEntity->CreateOffset(pt, &distance);
     if (!copy)
         return 0;

@@ -104,6 +104,20 @@ TEST_F(PickTools, OffsetAddsACopyOnThePressedSideAndRestoresTheSelection)
     EXPECT_EQ(Live(), std::vector<CEntity*>{t});
 }
 
+TEST_F(PickTools, AnOffsetOfDistanceZeroPlacesNothingSaysWhyAndKeepsThePick)
+{
+    CLine* t = Track({0, 0}, {100, 0});
+    ns.SetCommand(CommandKind::Offset); // the distance starts at 0
+    const std::size_t start = Records();
+    Press(50, 0);
+    Press(50, 30);
+    EXPECT_EQ(Live(), std::vector<CEntity*>{t});
+    EXPECT_EQ(Records(), start);
+    EXPECT_EQ(view.statusMessages, std::vector<std::string>{COffsetCmd::kZeroDistance});
+    EXPECT_TRUE(t->IsSelected());
+    EXPECT_TRUE(ns.GetCurrentCommand()->HoldsBoardObjects());
+}
+
 TEST_F(PickTools, TheDialogsShowMillimetresWhenTheBoardDoes)
 {
     board().SetUnit(0);
