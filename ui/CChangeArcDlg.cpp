@@ -24,8 +24,8 @@ CChangeArcDlg::CChangeArcDlg(bool millimetres, QWidget* parent)
     AddLength(Form(), kX, QStringLiteral("X_location"), 1033);
     AddLength(Form(), kY, QStringLiteral("Y_location"), 1034);
     AddLength(Form(), kRadius, QStringLiteral("Radius"), 1035, kNotNegative);
-    AddDegrees(Form(), kStart, QStringLiteral("Start Angle"));
-    AddDegrees(Form(), kEnd, QStringLiteral("End Angle"));
+    AddDegrees(Form(), kStart, QStringLiteral("Start Angle"), kAngle);
+    AddDegrees(Form(), kEnd, QStringLiteral("End Angle"), kAngle);
     AddButtons();
     SetFocusField(kWidth);
 }

@@ -1,5 +1,6 @@
 // The arc's properties: width (0 to 1000 mils), layer, centre, radius (not negative) and
-// the start and end angles, shown in degrees and handed in and out in radians.
+// the start and end angles (0 to 360 degrees), shown in degrees and handed in and out in
+// radians.
 #pragma once
 
 #include "CPropertyForm.h"
