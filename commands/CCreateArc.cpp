@@ -31,8 +31,9 @@ int CCreateArc::OnLButtonDown(UINT nFlags, const Position& pt)
         arc->SetGeometry(pt, 0.0, 0.0, 2.0 * PI);
         break;
     case 2:
-        // The radius of the press itself, as the last move would have set it.
-        arc->SetGeometry(centre, centre.Distance(pt), direction, direction + 2.0 * PI);
+        // Only the start turns to the press: the radius stays as the last move (or the
+        // dialog opened with Tab after it) left it.
+        arc->SetAngles(direction, direction + 2.0 * PI);
         break;
     default:
         arc->SetAngles(arc->GetStartAngle(), direction);

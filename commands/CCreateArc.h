@@ -1,8 +1,9 @@
 // The arc tool by centre: the first press fixes the centre, the second the start
-// direction and the radius, the third the end direction and puts the arc on the board.
-// While the radius is chosen the arc in hand is a full circle through the pointer, with
-// a guide line from the centre. An arc of radius 0 (second press on the centre) puts
-// nothing on the board. A right press ends the tool.
+// direction, the third the end direction and puts the arc on the board. While the radius
+// is chosen the arc in hand is a full circle through the pointer, with a guide line from
+// the centre; the radius is the one the last move before the second press (or Tab's
+// dialog after it) set. An arc of radius 0 (no move before the second press, or a move
+// onto the centre) puts nothing on the board. A right press ends the tool.
 #pragma once
 
 #include "CCommand.h"

@@ -53,7 +53,7 @@ TEST_F(ArcTools, ByCentreTakesCentreStartAndEndAndStartsOver)
     UndoAll();
 }
 
-TEST_F(ArcTools, ByCentreWithTheSecondPressOnTheCentrePlacesNothing)
+TEST_F(ArcTools, ByCentreKeepsTheRadiusOfTheLastMoveOrTabAndPlacesNothingOfRadiusZero)
 {
     ns.SetCommand(CommandKind::ArcByCentre);
     Click(100, 100);
@@ -62,12 +62,19 @@ TEST_F(ArcTools, ByCentreWithTheSecondPressOnTheCentrePlacesNothing)
     Click(100, 200);
     EXPECT_TRUE(Live().empty());
     EXPECT_EQ(Records(), 0u);
-    // The press of a second press elsewhere sets the radius even without a move.
+    // The second press turns only the start: the radius stays as the last move, or the
+    // dialog opened with Tab after it, left it.
     Click(100, 100);
-    Click(130, 100);
-    Click(100, 130);
+    Move(130, 100);
+    ui.Expect<ArcProperties>(true, [](ArcProperties& v) { v.radius = 40; });
+    Key(VK::Tab);
+    Click(100, 160);
+    Move(60, 100);
+    Click(60, 100);
     ASSERT_EQ(Live().size(), 1u);
-    EXPECT_DOUBLE_EQ(AsArc(Live()[0])->GetRadius(), 30.0);
+    EXPECT_DOUBLE_EQ(AsArc(Live()[0])->GetRadius(), 40.0);
+    EXPECT_NEAR(AsArc(Live()[0])->GetStartAngle(), PI / 2, 1e-6);
+    EXPECT_NEAR(AsArc(Live()[0])->GetEndAngle(), PI, 1e-6);
     RightClick();
     EXPECT_FALSE(ns.HasCommand());
     UndoAll();
