@@ -4,8 +4,12 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace DialogControls
 {
@@ -42,6 +46,22 @@ void Refuse(QLineEdit* edit, const QString& message)
     UiServices::Current().MessageBox(message.toStdString());
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
+}
+
+void FitTitle(QWidget* dialog)
+{
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    const QStyle* style = dialog->style();
+    // The icon and up to three buttons, each about as wide as the bar is high.
+    constexpr int kSquares = 4;
+    const int bar = std::max(style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog),
+                             QFontMetrics(bold).height() * 3 / 2);
+    const int frame = 2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, dialog);
+    const int needed =
+        QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + kSquares * bar + frame;
+    if (dialog->width() < needed)
+        dialog->resize(needed, dialog->height());
 }
 
 QStringList LayerNames(int count)

@@ -1,7 +1,8 @@
 // The helpers every dialog shares. Numbering of dialog controls: every dialog carries its
 // resource number in the property "dialogId" and every control its number in "controlId",
 // so that translations and tests find them; OK (1) and Cancel (2); the refusal of a field;
-// the names of the board layers. Main thread only; controls are owned by their dialog.
+// the width a title needs; the names of the board layers. Main thread only; controls are owned by
+// their dialog.
 #pragma once
 
 #include <QStringList>
@@ -37,6 +38,11 @@ QDialogButtonBox* OkCancel(QDialog* dialog);
 // Refuses the field `edit` with `message`: shown, then the field focused with its whole
 // text selected, what was typed kept.
 void Refuse(QLineEdit* edit, const QString& message);
+
+// Widens the window `dialog` so that its title bar shows its whole title: the title's
+// width in a bold face of its font, and room for the frame, the icon and the bar's
+// buttons. A dialog is never made narrower.
+void FitTitle(QWidget* dialog);
 
 inline constexpr int kLayerCount = 34;
 inline constexpr int kCopperCount = 16;

@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include "CommandTable.h"
+#include "DialogControls.h"
 
 #include "board/SettingsFolder.h"
 
@@ -269,18 +270,23 @@ void Language::LangTranslateDialog(QWidget* dialog, int dialogId) const
 namespace
 {
 
-// Translates a dialog each time it is shown.
+// Translates a dialog each time it is shown, and widens it to show its title whole, then
+// and whenever its title changes while it is shown.
 class ShowFilter : public QObject
 {
   public:
     explicit ShowFilter(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const bool shown = event->type() == QEvent::Show;
+        if ((shown || event->type() == QEvent::WindowTitleChange) && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             const QVariant id = w->property("dialogId");
-            if (w->isWindow() && id.isValid())
-                Language::Current().LangTranslateDialog(w, id.toInt());
+            if (w->isWindow() && id.isValid() && (shown || w->isVisible())) {
+                if (shown)
+                    Language::Current().LangTranslateDialog(w, id.toInt());
+                DialogControls::FitTitle(w);
+            }
         }
         return QObject::eventFilter(watched, event);
     }

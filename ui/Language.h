@@ -73,7 +73,8 @@ class Language
     static constexpr const char* kKeepText = "languageKeepsText";
 
     // Translates every window that carries a "dialogId" as it is shown, so dialogs need
-    // no call of their own. For the program's application object.
+    // no call of their own, and makes it wide enough for its title then and whenever its
+    // title changes (DialogControls::FitTitle). For the program's application object.
     void TranslateDialogsWhenShown(QObject* application);
 
     int CheckedId() const { return m_checkedId; }
