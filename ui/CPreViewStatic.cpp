@@ -64,9 +64,12 @@ void CPreViewStatic::paintEvent(QPaintEvent*)
     m_component->GetBox(&box, nullptr);
     const double w = std::fabs(box.x2 - box.x1);
     const double h = std::fabs(box.y2 - box.y1);
-    // Mils per pixel, so that the whole component fits; a component without extent is
-    // drawn at one mil per pixel.
-    double scale = std::max(w / width(), h / height());
+    // Mils per pixel, so that the whole component fits inside a margin: fitted to the
+    // very edges, the outermost pads would lose their rims to pixel rounding. A component
+    // without extent is drawn at one mil per pixel.
+    const int fitW = std::max(1, width() - 2 * kMargin);
+    const int fitH = std::max(1, height() - 2 * kMargin);
+    double scale = std::max(w / fitW, h / fitH);
     if (!(scale > 0.0))
         scale = 1.0;
 

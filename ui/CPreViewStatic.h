@@ -1,6 +1,7 @@
 // The library browser's preview (control 1028): the chosen component drawn on black,
-// scaled so that the whole of it fits. It only points at the component, which belongs
-// to its library; the browser clears it before that component can go.
+// scaled so that the whole of it, pads included, fits inside a small margin and centred. It only
+// points at the component, which belongs to its library; the browser clears it before that
+// component can go.
 #pragma once
 
 #include <QWidget>
@@ -13,6 +14,8 @@ class CPreViewStatic : public QWidget
 
   public:
     static constexpr int IDC = 1028;
+    // Pixels left black on each side of the fitted component.
+    static constexpr int kMargin = 4;
 
     explicit CPreViewStatic(QWidget* parent = nullptr);
 

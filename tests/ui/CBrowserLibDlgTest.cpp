@@ -6,7 +6,9 @@
 #include "board/LibraryList.h"
 #include "commands/CommandKinds.h"
 #include "model/CComponent.h"
+#include "model/CFreePad.h"
 #include "model/CLine.h"
+#include "model/LayerId.h"
 #include "support/BoardFixture.h"
 #include "support/FakeUiServices.h"
 #include "ui/CMainFrame.h"
@@ -156,6 +158,49 @@ TEST_F(CBrowserLibDlgTest, NamesAndTheFindBoxAreBoardText)
     dlg.FindBox()->setText(QString::fromUtf8("€"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find("\"€\""), std::string::npos);
+}
+
+TEST_F(CBrowserLibDlgTest, ThePreviewShowsAHeaderOrALargeComponentWholeAndFillingIt)
+{
+    {
+        CLoadLibrary lib;
+        ASSERT_TRUE(lib.Open(libs + "b.lib"));
+        // Ten pads 100 mils apart far from the board's origin, and a track five inches long.
+        auto header = std::make_unique<CComponent>("HDR");
+        for (int i = 0; i < 10; ++i) {
+            CFreePad pad(Position(50000.0 + i * 100.0, 50000.0));
+            pad.SetLayer(LAYER_MULTI);
+            header->AddEntity(&pad, 0);
+        }
+        ASSERT_TRUE(lib.AddComponent(header));
+        auto big = std::make_unique<CComponent>("BIG");
+        CLine track(Position(40000, 40000), Position(45000, 42000));
+        track.SetLayer(0);
+        big->AddEntity(&track, 0);
+        ASSERT_TRUE(lib.AddComponent(big));
+    }
+    ASSERT_TRUE(board().OpenLibrary(libs + "b.lib"));
+    CBrowserLibDlg dlg(board().GetLibrarySet());
+    dlg.resize(500, 400);
+    dlg.show();
+    dlg.LibraryList()->setCurrentRow(1);
+    for (const char* name : {"HDR", "BIG"}) {
+        SCOPED_TRACE(name);
+        dlg.FindBox()->setText(name);
+        ASSERT_NE(dlg.Preview()->GetComponent(), nullptr);
+        // The drawn pixels' extent: clear of every edge, and across most of the preview.
+        const QImage image = dlg.Preview()->grab().toImage();
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0)
+                    drawn |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(image.rect().adjusted(1, 1, -1, -1).contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        EXPECT_GT(drawn.width(), image.width() * 9 / 10);
+        EXPECT_LE(std::abs(drawn.center().x() - image.rect().center().x()), 2);
+        EXPECT_LE(std::abs(drawn.center().y() - image.rect().center().y()), 2);
+    }
 }
 
 TEST_F(CBrowserLibDlgTest, DeleteAndRemoveLeaveNothingInThePreview)
