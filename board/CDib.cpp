@@ -115,6 +115,25 @@ double CDib::GetHeight() const
     return std::trunc(thePlatformFlag ? m_boardHeight : m_displayedHeight);
 }
 
+Point CDib::PhotoInFrame() const
+{
+    if (!thePlatformFlag || !HasImage())
+        return Point{};
+    // The frame is a whole number of pixels at actual size (100000 mils at a whole DPI,
+    // or the photograph itself).
+    const double frameX = WholeIfNear(std::max(kBoardMils, PhotoMilsX()) / m_baseScaleX);
+    const double frameY = WholeIfNear(std::max(kBoardMils, PhotoMilsY()) / m_baseScaleY);
+    return Point{int(std::round((frameX - m_pyramid.Width()) * 0.5)),
+                 int(std::round((frameY - m_pyramid.Height()) * 0.5))};
+}
+
+Position CDib::PhotoCorner() const
+{
+    const Point in = PhotoInFrame();
+    const Position anchor = FrameAnchor();
+    return Position(anchor.x + in.x * m_baseScaleX, anchor.y + in.y * m_baseScaleY);
+}
+
 void CDib::ResetToActualSize()
 {
     m_zoom = 1.0;
@@ -124,9 +143,14 @@ void CDib::ResetToActualSize()
         return;
     theInfomation->SetScaleX(m_scaleX);
     theInfomation->SetScaleY(m_scaleY);
-    const int origin[2] = {0, int(GetHeight())};
+    // The board's (0, 0) is the photograph's bottom-left corner, a whole pixel at actual
+    // size.
+    const int height = int(GetHeight());
+    const Point in = PhotoInFrame();
+    const int origin[2] = {in.x, height - in.y};
     theInfomation->SetScreenOrigin(origin);
-    m_anchor = Board().ScreenToBoard(Point{0, origin[1]});
+    theInfomation->SetViewOffset(Position(0.0, 0.0));
+    m_anchor = Board().ScreenToBoard(Point{0, height});
     m_anchorSet = true;
 }
 
@@ -212,17 +236,12 @@ BOOL CDib::Load(const std::string& path)
 
 Rect CDib::TargetRect() const
 {
-    // The photograph lies in the middle of the frame; its corners are converted like
-    // any board point, so it sits exactly where the board expects it.
-    const double frameX = thePlatformFlag ? std::max(kBoardMils, PhotoMilsX()) : PhotoMilsX();
-    const double frameY = thePlatformFlag ? std::max(kBoardMils, PhotoMilsY()) : PhotoMilsY();
-    const Position anchor = FrameAnchor();
-    const Position centre(anchor.x + frameX * 0.5, anchor.y + frameY * 0.5);
-    const double w = PhotoMilsX();
-    const double h = PhotoMilsY();
+    // The photograph's corners are converted like any board point, so it sits exactly
+    // where the board expects it.
+    const Position corner = PhotoCorner();
     BoardServices& board = Board();
-    const Point topLeft = board.BoardToScreen(Position(centre.x - w * 0.5, centre.y + h * 0.5));
-    const Point bottomRight = board.BoardToScreen(Position(centre.x + w * 0.5, centre.y - h * 0.5));
+    const Point topLeft = board.BoardToScreen(Position(corner.x, corner.y + PhotoMilsY()));
+    const Point bottomRight = board.BoardToScreen(Position(corner.x + PhotoMilsX(), corner.y));
     return Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 

@@ -4,12 +4,17 @@
 // state's view transform so that the photograph and the board scale together and every
 // board point stays on the same photograph pixel.
 //
-// Geometry. The view scrolls over a frame whose bottom-left pixel (0, GetHeight()) is
-// the board's origin after loading, board y growing upwards:
+// Geometry. The view scrolls over a frame whose bottom-left pixel is (0, GetHeight()),
+// board y growing upwards:
 // - with the board-without-photo switch off, the frame is the photograph itself;
 // - with it on (thePlatformFlag non-zero), the frame is the board: 100000 mils on each
-//   axis (more when the photograph is larger), and the photograph lies in its middle.
-// GetWidth/GetHeight give the frame in view pixels at the current zoom.
+//   axis (more when the photograph is larger), and the photograph lies in its middle,
+//   on whole pixels at actual size: its bottom-left corner is half the difference of
+//   the two sizes in pixels, rounded half away from zero, right of and above the
+//   frame's.
+// GetWidth/GetHeight give the frame in view pixels at the current zoom. After loading,
+// the board's origin is the photograph's bottom-left corner (the frame's without a
+// photograph).
 //
 // Resolution: the DPI question's `horizontal` value is the x resolution and its
 // `vertical` value the y resolution; each must be 1..10000, and a value outside that
@@ -59,7 +64,7 @@ class CDib
     // unreadable file (with a message), a cancelled question or a "no".
     static std::unique_ptr<PhotoFile> Read(const std::string& path);
     // Drops the photograph held and takes over `photo` (not null), reset to actual size
-    // with the board origin at the frame's bottom-left.
+    // with the board origin at the photograph's bottom-left corner.
     void Install(std::unique_ptr<PhotoFile> photo);
     // Read, then Install on success. FALSE when nothing was read; the previous state
     // is then kept as it was.
@@ -83,6 +88,9 @@ class CDib
     BOOL ZoomOut(const Position& about);
     // Back to actual size, keeping the board registered to the photograph. Returns 1.
     int ZoomToActualSize();
+    // The board point at the photograph's bottom-left corner (at the frame's when no
+    // photograph is held), in mils.
+    Position PhotoCorner() const;
 
     bool HasImage() const { return !m_pyramid.IsEmpty(); }
     const std::string& GetPath() const { return m_path; }
@@ -106,7 +114,8 @@ class CDib
     void ResetMembers();
     // Scale, displayed size and frame size from the zoom factor.
     void UpdateSizes();
-    // The actual-size reset: zoom 1, and the board origin at the frame's bottom-left.
+    // The actual-size reset: zoom 1, and the board origin at the photograph's
+    // bottom-left corner.
     void ResetToActualSize();
     // Changes the zoom keeping the board point at the frame's bottom-left on that
     // pixel, so the board stays registered to the photograph.
@@ -116,6 +125,9 @@ class CDib
     // The photograph's exact size on the board, in mils.
     double PhotoMilsX() const;
     double PhotoMilsY() const;
+    // How far the photograph's bottom-left corner lies right of and above the frame's,
+    // in pixels at actual size.
+    Point PhotoInFrame() const;
     // The photograph's rectangle in scrolled-view pixels.
     Rect TargetRect() const;
 

@@ -203,18 +203,6 @@ void CVantorView::UpdateScrollRange()
     verticalScrollBar()->setRange(0, std::max(0, m_extent.height() - client.height()));
 }
 
-Point CVantorView::PhotoBottomLeft() const
-{
-    // The photograph as it is drawn: it may lie inside a larger board frame.
-    CDib* photo = Photo();
-    Rect covered;
-    photo->Draw(nullptr, Rect{}, &covered);
-    if (covered.IsEmpty())
-        return Point{0, int(photo->GetHeight())};
-    const Point scroll = GetScrollPosition();
-    return Point{covered.left + scroll.x, covered.bottom + scroll.y};
-}
-
 void CVantorView::PhotoChanged()
 {
     UpdateScrollRange();
@@ -252,7 +240,8 @@ void CVantorView::OnPhotoActualSize()
         return;
     photo->ZoomToActualSize();
     UpdateScrollRange();
-    ScrollToLogical(Position(50000, 50000).ToScreen());
+    // The middle of the frame, where the photograph lies.
+    ScrollToLogical(Point{m_extent.width() / 2, m_extent.height() / 2});
     BoardChanged();
 }
 
@@ -561,7 +550,8 @@ void CVantorView::ViewCommand(int id)
         OnLibraryBrowser();
         break;
     case Cmd::ID_TOOL_RESET_ORIGIN:
-        theInfomation->SetOrigin(Position(PhotoBottomLeft()));
+        if (Photo())
+            theInfomation->SetOrigin(Photo()->PhotoCorner());
         break;
     case Cmd::ID_TOOL_JUMP_ORIGIN: {
         int origin[2] = {0, 0};

@@ -96,6 +96,8 @@ TEST_F(CDibTest, SizesActualSizeAndReleaseWithEitherSwitchSetting)
         {0, 1600, 1200, 800, 800, "a.bmp", 2000, 1500, 1600, 1200, {0, 0, 1600, 1200}},
         {0, 1600, 1200, 400, 800, "b.jpg", 4000, 1500, 1600, 1200, {0, 0, 1600, 1200}},
         {1, 1600, 1200, 800, 800, "c.jpg", 2000, 1500, 80000, 80000, {39200, 39400, 40800, 40600}},
+        // Half a pixel either way: the photograph goes right and up.
+        {1, 1601, 1201, 800, 800, "e.bmp", 2001, 1501, 80000, 80000, {39200, 39399, 40801, 40600}},
         // A photograph larger than the board: the frame grows to hold it.
         {1, 1000, 500, 5, 5, "d.bmp", 200000, 100000, 1000, 500, {0, 0, 1000, 500}},
     };
@@ -117,8 +119,8 @@ TEST_F(CDibTest, SizesActualSizeAndReleaseWithEitherSwitchSetting)
         EXPECT_EQ(Covered(dib), c.photo);
         EXPECT_DOUBLE_EQ(board().GetScaleX(), 1000.0 / c.dpiX);
         EXPECT_DOUBLE_EQ(board().GetScaleY(), 1000.0 / c.dpiY);
-        // The board origin is the frame's bottom-left.
-        EXPECT_EQ(board().ScreenToBoard(Point{0, int(c.frameH)}), Position(0, 0));
+        // The board origin is the photograph's bottom-left corner.
+        EXPECT_EQ(board().ScreenToBoard(Point{c.photo.left, c.photo.bottom}), Position(0, 0));
         EXPECT_TRUE(ui.AllAnswersUsed());
 
         // Released (after a zoom), only the switch keeps it loaded: as a board of 100000

@@ -516,10 +516,21 @@ TEST_F(CVantorViewTest, ResetTheOriginFindsThePhotoInsideTheLargerBoardFrame)
 {
     thePlatformFlag = 1; // the frame is the board, the photograph lies in its middle
     LoadPhoto(200, 150);
+    // Loaded, the photograph's corner is the board's (0, 0), on the status bar too.
+    Rect drawn;
+    doc->GetPhoto().Draw(nullptr, Rect{}, &drawn);
+    board().SetUnit(1);
+    MoveMouse(Point{drawn.left, drawn.bottom});
+    EXPECT_EQ(v->StatusText().toStdString(), "X=0.000mil,y=0.000mil");
+    // Back at actual size, the photograph is in sight.
+    ASSERT_TRUE(v->OnCommand(Cmd::ID_ZOOM_IN));
+    ASSERT_TRUE(v->OnCommand(Cmd::ID_VIEW_ACTUAL_SIZE));
+    doc->GetPhoto().Draw(nullptr, Rect{}, &drawn);
+    EXPECT_TRUE(QRect(QPoint(0, 0), v->viewport()->size())
+                    .contains(QRect(drawn.left, drawn.top, drawn.Width(), drawn.Height())));
     board().SetOrigin(Position(30, 20));
 
     ASSERT_TRUE(v->OnCommand(Cmd::ID_TOOL_RESET_ORIGIN));
-    Rect drawn;
     doc->GetPhoto().Draw(nullptr, Rect{}, &drawn);
     const Point scroll = v->GetScrollPosition();
     int origin[2] = {-1, -1};
