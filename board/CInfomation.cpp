@@ -407,15 +407,7 @@ void CInfomation::Serialize(CArchive& ar)
         return;
     }
     // The header takes effect only when the whole file has been read.
-    Point origin;
-    origin.x = ar.ReadI32();
-    origin.y = ar.ReadI32();
-    // Board points land at most a billion pixels from the origin (TransformToScreen): an
-    // origin further out than that would take the view transform past the range of int.
-    constexpr int kMaxOriginPixel = 1000000000;
-    if (origin.x < -kMaxOriginPixel || origin.x > kMaxOriginPixel || origin.y < -kMaxOriginPixel ||
-        origin.y > kMaxOriginPixel)
-        CArchive::Throw(CArchiveException::generic, "board origin outside the view's range");
+    const Point origin = ReadOriginPixel(ar);
     const double real1 = ar.ReadF64();
     const double real2 = ar.ReadF64();
     const int int1 = ar.ReadI32();
@@ -426,6 +418,19 @@ void CInfomation::Serialize(CArchive& ar)
     m_headerReal2 = real2;
     m_headerInt1 = int1;
     m_headerInt2 = int2;
+}
+
+Point CInfomation::ReadOriginPixel(CArchive& ar)
+{
+    Point origin;
+    origin.x = ar.ReadI32();
+    origin.y = ar.ReadI32();
+    // Board points land at most a billion pixels from the origin (TransformToScreen): an
+    // origin further out than that would take the view transform past the range of int.
+    if (origin.x < -kMaxOriginPixel || origin.x > kMaxOriginPixel || origin.y < -kMaxOriginPixel ||
+        origin.y > kMaxOriginPixel)
+        CArchive::Throw(CArchiveException::generic, "board origin outside the view's range");
+    return origin;
 }
 
 int CInfomation::ImportProtelPcb(const std::string&)

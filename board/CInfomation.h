@@ -104,6 +104,11 @@ class CInfomation : public BoardServices
     void ClearBoard();
     void SetOrigin(const Position& p);
     void Serialize(CArchive& ar);
+    // Reads the origin pixel at the head of a board file. An origin further than
+    // kMaxOriginPixel from 0 on either axis is refused (CArchiveException generic): the
+    // view transform could not reach it.
+    static Point ReadOriginPixel(CArchive& ar);
+    static constexpr int kMaxOriginPixel = 1000000000;
     int ImportProtelPcb(const std::string& path);
     // Writes the board as a Protel 2.8 ASCII PCB file, with board point `origin` (the
     // photograph's bottom-left corner) as the file's (0, 0); the board itself is not

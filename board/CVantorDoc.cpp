@@ -94,8 +94,9 @@ class StagedBoard
     {
         try {
             CArchive ar(bytes);
-            origin[0] = ar.ReadI32();
-            origin[1] = ar.ReadI32();
+            const Point pixel = CInfomation::ReadOriginPixel(ar);
+            origin[0] = pixel.x;
+            origin[1] = pixel.y;
             real1 = ar.ReadF64();
             real2 = ar.ReadF64();
             int1 = ar.ReadI32();
@@ -206,29 +207,6 @@ bool CVantorDoc::ReadBoardFile(const std::string& path, Bytes* bytes)
     return true;
 }
 
-bool CVantorDoc::ApplyBoardBytes(const Bytes& bytes, const std::string& path)
-{
-    CInfomation& board = *theInfomation;
-    try {
-        CArchive ar(bytes);
-        ar.SetFileName(FileNameOf(path));
-        // Reads everything before it changes anything.
-        board.Serialize(ar);
-    } catch (const CArchiveException& e) {
-        UiServices::Current().MessageBox(DamagedMessage(path, e.what()));
-        return false;
-    } catch (const std::bad_alloc&) {
-        UiServices::Current().MessageBox(DamagedMessage(path, "not enough memory"));
-        return false;
-    }
-
-    m_fileBytes = bytes.size();
-    int fileOrigin[2];
-    board.GetScreenOrigin(fileOrigin);
-    PlaceFileOrigin(fileOrigin);
-    return true;
-}
-
 void CVantorDoc::PlaceFileOrigin(const int* origin)
 {
     // The file's origin pixel is the board's (0, 0) at actual size: put it there at
@@ -243,12 +221,43 @@ void CVantorDoc::PlaceFileOrigin(const int* origin)
     ZoomPhotoTo(m_photo, zoom);
 }
 
+Position CVantorDoc::FileOriginOnBoard(const int* origin)
+{
+    const ActualSize actualSize(m_photo);
+    return theInfomation->ScreenToBoard(Point{origin[0], origin[1]});
+}
+
 bool CVantorDoc::LoadBoardFile(const std::string& path)
 {
     if (!theInfomation)
         return false;
+    // The whole file is read and checked before the board changes.
+    StagedBoard staged;
     Bytes bytes;
-    return ReadBoardFile(path, &bytes) && ApplyBoardBytes(bytes, path);
+    if (!ReadBoardFile(path, &bytes))
+        return false;
+    std::string reason;
+    if (!staged.Read(bytes, &reason)) {
+        UiServices::Current().MessageBox(DamagedMessage(path, reason));
+        return false;
+    }
+    m_fileBytes += bytes.size();
+
+    // The board keeps its origin: the file's objects move from the file's (0, 0) to the
+    // board point on the same photograph pixel.
+    const Position shift = FileOriginOnBoard(staged.origin);
+    for (CEntity* e : staged.objects)
+        e->MoveBy(Position(0.0, 0.0), shift);
+    CInfomation& board = *theInfomation;
+    {
+        CMutexLock lock(board.GetEntityLock());
+        board.GetElements().AppendEntities(staged.objects);
+    }
+    board.m_headerReal1 = staged.real1;
+    board.m_headerReal2 = staged.real2;
+    board.m_headerInt1 = staged.int1;
+    board.m_headerInt2 = staged.int2;
+    return true;
 }
 
 bool CVantorDoc::OnOpenDocument(const std::string& path)
@@ -418,7 +427,7 @@ bool CVantorDoc::OnExportPcb()
     if (!UiServices::Current().Ask(prompt))
         return false;
     // The photograph's bottom-left corner is the exported file's (0, 0).
-    const Position origin = theInfomation->ScreenToBoard(Point{0, int(m_photo.GetHeight())});
+    const Position origin = m_photo.PhotoCorner();
     std::string error;
     if (!theInfomation->ExportProtelPcb(prompt.path, origin, &error)) {
         UiServices::Current().MessageBox("The Protel file was not written. " + error);

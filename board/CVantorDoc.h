@@ -7,9 +7,9 @@
 // that cannot be written or read is reported and leaves the board, the board path and
 // the modified flag as they were.
 //
-// The origin pixel a board file stores is the view pixel of the board's (0, 0) with the
-// photograph at actual size, so that a file means the same whatever the zoom it was
-// saved or opened at.
+// The origin pixel a board file stores is the view pixel of the board's (0, 0) in the
+// photograph's frame (CDib) at actual size, so that a file means the same whatever the
+// zoom it was saved or opened at.
 #pragma once
 
 #include "CDib.h"
@@ -68,10 +68,11 @@ class CVantorDoc
     // False when the board should stay open: the question was cancelled, or saving was
     // asked for and did not happen.
     bool SaveModified();
-    // Reads a board file into the current board, adding its objects; the origin and
-    // the header values become the file's. False, with a message, for a path that is
-    // not a board file, a file that cannot be read or a damaged file; the board is then
-    // unchanged.
+    // Reads a board file into the current board, adding its objects behind the board's
+    // own. The board keeps its origin: the file's objects are moved into it so that they
+    // lie on the photograph where the file puts them. The header values become the
+    // file's. False, with a message, for a path that is not a board file, a file that
+    // cannot be read or a damaged file; the board is then unchanged.
     bool LoadBoardFile(const std::string& path);
     // The file prompt for board files: open or save form; true with the chosen file in
     // `path`.
@@ -147,9 +148,9 @@ class CVantorDoc
     // Reads a board file whole and checks that it is one: false, with the message
     // shown, when it is not.
     bool ReadBoardFile(const std::string& path, Bytes* bytes);
-    // Reads board bytes into the board state, adding their objects, and places the
-    // file's origin. False, with a message, when they are damaged: nothing changed.
-    bool ApplyBoardBytes(const Bytes& bytes, const std::string& path);
+    // The board point on the photograph pixel where a file's origin pixel puts the
+    // file's (0, 0).
+    Position FileOriginOnBoard(const int* origin);
     // Puts the board's (0, 0) at the origin pixel a file gives (at actual size), at the
     // zoom the view has.
     void PlaceFileOrigin(const int* origin);

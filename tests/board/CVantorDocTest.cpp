@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
@@ -137,13 +138,16 @@ void PutFile(const std::string& path, const Bytes& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A board file written by hand: a header, then one list of the given objects.
-Bytes Craft(std::vector<CEntity*> objects)
+// A board file written by hand: a header with the origin pixel (x, y), then one list of
+// the given objects.
+Bytes Craft(std::vector<CEntity*> objects, int x = 0, int y = 0)
 {
     CArchive ar;
     ar.AllowBackReferences(true); // an object given twice is referred back to
-    for (int i = 0; i < 6; ++i)
-        i<2 || i> 3 ? ar.WriteI32(0) : ar.WriteF64(0.0);
+    ar.WriteI32(x);
+    ar.WriteI32(y);
+    for (int i = 2; i < 6; ++i)
+        i > 3 ? ar.WriteI32(0) : ar.WriteF64(0.0);
     ar.WriteCount(objects.size());
     for (CEntity* e : objects)
         ar.WriteObject(e);
@@ -213,11 +217,16 @@ class BoardFileTest : public CVantorDocTest
                                                    : doc->GetPhoto().ZoomOut(Position());
         ASSERT_EQ(doc->GetPhoto().GetZoomFactor(), zoom);
     }
-    // The board point at the photograph's bottom-left corner.
-    Position PhotoCorner()
+    // The photograph's bottom-left corner as it is drawn, in scrolled-view pixels.
+    Point DrawnCorner()
     {
-        return board().ScreenToBoard(Point{0, int(doc->GetPhoto().GetHeight())});
+        Rect drawn;
+        doc->GetPhoto().Draw(nullptr, Rect{}, &drawn);
+        const Point scroll = board().GetViewScrollPosition();
+        return Point{drawn.left + scroll.x, drawn.bottom + scroll.y};
     }
+    // The board point at the photograph's bottom-left corner.
+    Position PhotoCorner() { return board().ScreenToBoard(DrawnCorner()); }
     std::vector<std::string> Classes()
     {
         std::vector<std::string> names;
@@ -438,6 +447,8 @@ TEST_F(BoardFileTest, ARefusedOrDamagedFileLeavesTheBoardAsItWas)
         {"pour-in-part.vtx", Craft({&pour})},
         {"bare-in-part.vtx", Craft({&bareChild})},
         {"count.vtx", huge},
+        {"far.vtx", Craft({}, 0, 2000000000)},
+        {"lowest.vtx", Craft({}, std::numeric_limits<int>::min(), 0)},
         {"board.pcb", good},
         {"board.txt", good},
     };
@@ -533,6 +544,45 @@ TEST_F(BoardFileTest, ImportAddsTheFileAndMarksTheBoardModified)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetBoardPath(), "");
     EXPECT_EQ(board().m_headerReal2, 4.25);
+}
+
+TEST_F(BoardFileTest, ImportKeepsTheBoardAndTheFileOnTheirPhotographPixels)
+{
+    auto* saved = new CLine(Position(4.4, 6.6), Position(40, -9));
+    board().SetOrigin(Position(14, 8));
+    board().AddEntity(saved);
+    const Point savedAt = saved->GetStart().ToScreen();
+    ASSERT_TRUE(doc->DoSave(Path("other.vtx")));
+    ASSERT_TRUE(doc->OnCloseBoard());
+
+    auto* open = new CLine(Position(-5.2, 2), Position(8, 8));
+    board().SetOrigin(Position(-6, 30));
+    board().AddEntity(open);
+    const Point openAt = open->GetStart().ToScreen();
+    ZoomTo(2.0);
+    AnswerFile(Path("other.vtx"));
+    ASSERT_TRUE(doc->OnImportVtx());
+    ZoomTo(1.0);
+    EXPECT_EQ(open->GetStart().ToScreen(), openAt);
+    const auto* imported = dynamic_cast<const CLine*>(board().GetElements().GetEntities().back());
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(imported->GetStart().ToScreen(), savedAt);
+}
+
+TEST_F(BoardFileTest, ABoardOfAnOlderBuildOpensOnItsPhotograph)
+{
+    // Older builds kept the board's (0, 0) at the board frame's corner, 24980 x 24985
+    // pixels of 2 mils left of and below this photograph's: a track drawn from the
+    // photograph's corner, 10 pixels right and 5 up.
+    CLine track(Position(49960, 49970), Position(49980, 49980));
+    PutFile(Path("older.vtx"), Craft({&track}, 0, 50000));
+    ASSERT_TRUE(doc->OnOpenDocument(Path("older.vtx")));
+    ZoomTo(1.0);
+    const auto* line = dynamic_cast<const CLine*>(board().GetElements().GetFirst());
+    ASSERT_NE(line, nullptr);
+    const Point corner = DrawnCorner();
+    EXPECT_EQ(line->GetStart().ToScreen(), corner);
+    EXPECT_EQ(line->GetEnd().ToScreen(), (Point{corner.x + 10, corner.y - 5}));
 }
 
 TEST_F(BoardFileTest, TheZoomOfSavingAndOpeningDoesNotMoveTheBoard)
