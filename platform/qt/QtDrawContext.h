@@ -13,12 +13,22 @@
 // figures of such a path are drawn each alone, so where the painter would carry a line
 // from one figure into the next, or leave two overlapping figures unfilled, a pixel may
 // differ from the painter's own drawing of the whole path (a few in ten thousand lit).
+//
+// The context is the adapter that chooses how each call is drawn; the work is done by
+// pieces of their own: PixelWriter lights pixels straight into the image, FigureRecorder
+// records and replays figures, PathRecorder keeps a path's calls and the arcs held back
+// for it, MaskedShapes finds shapes in the masks, PainterShapes gives the desktop API's
+// shapes in the painter's terms. The context owns them all; it and they serve the one
+// thread its painter paints on.
 #pragma once
 
 #include "platform/DrawContext.h"
-#include "platform/qt/AliasedPolygon.h"
+#include "platform/qt/FigureRecorder.h"
+#include "platform/qt/MaskedShapes.h"
+#include "platform/qt/PainterShapes.h"
+#include "platform/qt/PathRecorder.h"
+#include "platform/qt/PixelWriter.h"
 #include "platform/qt/QtFonts.h"
-#include "platform/qt/ShapeMasks.h"
 
 #include <QBrush>
 #include <QColor>
@@ -75,7 +85,7 @@ class QtDrawContext : public DrawContext
     void TextOut(Point p, const std::string& text) override;
     TextMetrics MeasureText(const std::string& text) const override;
 
-    static QColor ToQColor(COLORREF c);
+    static QColor ToQColor(COLORREF c) { return PainterShapes::ToQColor(c); }
     // Off, every shape goes through the painter, as it would on a widget (tests compare
     // the two).
     void UseShapeMasks(bool on) { m_useMasks = on; }
@@ -88,34 +98,8 @@ class QtDrawContext : public DrawContext
         Point pos;
     };
 
-    // An arc of the ellipse inscribed in a box, in the terms QPainter uses.
-    struct ArcGeometry {
-        QRectF rect;     // the box as QPainter draws it
-        double startDeg; // counter-clockwise as seen, from the positive x axis
-        double spanDeg;  // positive, up to a full turn
-        Point endPoint;  // where the arc ends, rounded to pixels
-    };
-    static ArcGeometry MakeArc(const Rect& box, Point start, Point end);
-    // The QPainter rectangle covering the same pixels as `r` with exclusive right/bottom.
-    static QRectF ShapeRect(Rect r);
-
     // Draws a shape whose box is at most one pixel across; false when the box is larger.
     bool DrawThinShape(Rect box);
-    // Sets the pixels of row y from `from` up to `to`, within the clip, to `pixel`.
-    void LightRow(int y, int from, int to, QRgb pixel);
-    // Sets the pixels of a normalised box, within the clip, to `color`.
-    void LightBox(const Rect& box, COLORREF color);
-    // Whether an obround's body (its sides' ends, as FilledObround takes them) is an
-    // upright rectangle within the pixels this context writes, and then the box its fill
-    // and outline light: every pixel of it, corners included, as the painter lights them
-    // (checked over hundreds of thousands of them, clipped or not, a pixel or none thick
-    // too). A body of one point lights nothing there and is left to the painter.
-    bool UprightBody(const Point (&sides)[4], Rect* box) const;
-    // Lights a polygon of whole-pixel corners as the painter fills (when `filled`) and
-    // outlines it with a thin solid pen in `color`, within the clip, when its corners lie
-    // within the picture this context writes; false, lighting nothing, otherwise.
-    bool LightPolygon(std::span<const Point> corners, bool filled, COLORREF color);
-    std::vector<AliasedPolygon::Span> m_spans;
     void ApplyPenAndBrush();
     // A line as the desktop API draws it: the start pixel lit, the end pixel left.
     void DrawLine(QPointF from, QPointF to);
@@ -134,7 +118,6 @@ class QtDrawContext : public DrawContext
     std::vector<std::pair<BrushSpec, QBrush>> m_brushes;
     QPen m_noPen;
     QBrush m_noBrush;
-    QPen MakePen(const PenSpec& pen) const;
     // The pen and brush made for a spec, made now if not yet.
     const QPen& PenFor(const PenSpec& pen);
     const QBrush& BrushFor(const BrushSpec& brush);
@@ -145,134 +128,53 @@ class QtDrawContext : public DrawContext
     QtFonts* m_fonts;
     COLORREF m_textColor = 0;
 
-    // Figures: their calls are recorded as an operation followed by its points, each
-    // point two numbers, and drawn at EndFigure, from a picture kept per thread when the
-    // same figure was drawn before (FigureCache).
-    enum FigureOp : int {
-        kMoveTo,
-        kLineTo,
-        kArc,
-        kArcTo,
-        kRectangle,
-        kEllipse,
-        kBeginPath,
-        kCloseFigure,
-        kEndPath,
-        kStrokeAndFillPath,
-        kStrokePath,
-        kFillPath,
-    };
-    // Figures larger than this many pixels either way are drawn directly.
-    static constexpr int kLargestFigure = 48;
+    // Figures: their calls are recorded and drawn at EndFigure, from a picture kept per
+    // thread when the same figure was drawn before (FigureCache).
     // Texts longer than this are drawn directly.
     static constexpr std::size_t kLongestKeptText = 8;
     // True when the call went into the figure being recorded.
-    bool Record(FigureOp op, std::initializer_list<Point> points);
+    bool Record(FigureRecorder::Op op, std::initializer_list<Point> points);
     // Draws what was recorded as it came and records no more of this figure (a call a
     // figure cannot hold was made).
     void DropFigure();
-    void Replay(QtDrawContext* on, Point shift) const;
-    // True when the arc recorded at `at`, drawn outside a path, is drawn again as a figure
-    // of a path whose outline is stroked later, which lights all its pixels anyway.
-    bool ArcStrokedAgain(std::size_t at) const;
-    // True when the path begun before `from` in the figure is drawn filled.
-    bool PathFilled(std::size_t from) const;
+    // Replays the figure on this context as it came.
+    void ReplayHere();
     bool PlainPainter() const;
 
     int m_figureDepth = 0;
-    bool m_recording = false;
-    std::vector<int> m_figure;
-    bool m_figureMoved = false;   // a MoveTo was recorded
-    bool m_figureUsesPos = false; // a line starts at the position the figure found
-    int m_figurePath = 0;         // 0 no path, 1 being built, 2 built and not drawn
+    FigureRecorder m_figure;
     std::string m_key;
 
-    // Shapes written from masks. A key names a shape by its kind and its points relative
-    // to its box; false when the shape is too large for a mask. MasksServe tells whether
-    // shapes may be drawn from masks now; ReadyMasks tells it too, and readies this
-    // thread's masks for the shapes about to be drawn (MaskOf: null when too large).
-    enum MaskKind : int {
-        kOpenArc,
-        kClosedArc,
-        kEllipseFilled,
-        kEllipseFill,
-        kEllipseOutline,
-        kPolygon,
-        // Filled and outlined in one colour: the pixels of both together, as the outline.
-        kClosedArcWhole,
-        kPolygonWhole
-    };
-    static bool MaskKey(MaskKind kind, const Rect& box, Point start, Point end, std::uint64_t* key);
+    // Shapes written from masks. MasksServe tells whether shapes may be drawn from masks
+    // now; ReadyMasks tells it too, and readies this thread's masks for the shapes about
+    // to be drawn.
     bool MasksServe() const;
     bool ReadyMasks();
-    const ShapeMasks::Mask* MaskOf(MaskKind kind, const Rect& box, Point start, Point end);
-    const ShapeMasks::Mask& MaskFor(std::uint64_t key, MaskKind kind, const Rect& box, Point start,
-                                    Point end);
-    // The mask of a polygon of 2 to kMostPolygonPoints whole-pixel points filled and
-    // outlined apart (`whole`: together), placed at `corner`, the least x and y of its
-    // points; null when the polygon has more points or spans more than kLargestPolygon
-    // pixels either way.
-    static constexpr std::size_t kMostPolygonPoints = 4;
-    static constexpr int kLargestPolygon = 8;
-    const ShapeMasks::Mask* PolygonMask(const QPointF* points, std::size_t count, bool whole,
-                                        Point* corner);
-    // The top-left corner of a box given either way round, where its masks are placed.
-    static Point Corner(const Rect& box);
-    bool DrawPathFromMasks(bool stroke);
-    // Lights the runs (relative to `corner`) in `color`, within the clip.
-    void LightRuns(std::span<const ShapeMasks::Run> runs, Point corner, COLORREF color);
+    // The whole path from the mask its calls name, when it is of one colour.
+    bool DrawPathFromMask(bool stroke, bool fill);
 
     bool m_useMasks = true;
-    uchar* m_bits = nullptr; // the image painted on, when its pixels can be written
-    qsizetype m_stride = 0;
-    QRect m_writable; // the clip within that image
-    QRect m_picture;  // all of that image
-    // The figures of the path being built while it may be drawn from masks: an arc each,
-    // or lines through points of m_partPoints, closed or not. The painter's path is made
-    // of them only when it is needed: when the path is not drawn from masks, or another
-    // kind of figure joins it.
-    struct PathPart {
-        bool arc = false;
-        bool closed = false;
-        Rect box;
-        Point start;
-        Point end;
-        std::size_t first = 0;
-        std::size_t count = 0;
-    };
-    std::vector<PathPart> m_parts;
-    std::vector<QPointF> m_partPoints;
-    bool m_partsUsable = false;
+    PixelWriter m_writer;
+    MaskedShapes m_masks;
+    // The path being built while it may be drawn from masks (its figures, its calls) and
+    // the arcs held back for it. The painter's path is made of them only when it is
+    // needed: when the path is not drawn from masks, or another kind of figure joins it.
+    PathRecorder m_pathCalls;
     // Makes m_path of the parts and builds the rest of the path there; `ended`: as
     // EndPath leaves it.
     void BuildPathFromParts(bool ended);
     // Makes m_path of what holds the path so far: the calls (m_pathInOps), or the parts
     // (as BuildPathFromParts).
     void BuildPath(bool ended);
-    // The path so far is held by m_pathOps alone, m_path empty, since an arc joined to a
+    // The path so far is held by the calls alone, m_path empty, since an arc joined to a
     // figure came (BuildPath makes it when the painter needs it).
     bool m_pathInOps = false;
-    // The outline of a path lights every pixel of an arc drawn alone along one of its
-    // figures, with a thin solid pen, once the arc's box is this many pixels either way;
-    // below that a pixel or two of the tightest curves may differ.
-    static constexpr int kSmallestCoveredBox = 5;
-    // Arcs of that size drawn alone in a figure that is not recorded, held back until
-    // the figure's path is drawn: one lying along a figure of that path is left out when
-    // the path is `outlined` with a thin solid pen.
-    std::vector<PathPart> m_pendingArcs;
+    // Arcs of FigureRecorder::kSmallestCoveredBox or more drawn alone in a figure that is
+    // not recorded are held back until the figure's path is drawn: one lying along a
+    // figure of that path is left out when the path is `outlined` with a thin solid pen.
     void DrawPendingArcs(bool outlined);
     void StrokeArc(const Rect& box, Point start, Point end);
-
-    // The calls that build the path, in whole pixels, while the whole path may be drawn
-    // from a mask: for each, its operation, its count of points and their coordinates. A
-    // line that starts from the current position is preceded by a move there. A path of
-    // one colour within a mask's box is drawn from a mask found by a hash of these, its
-    // coordinates taken from the least x and y (DrawPathFromMask).
-    std::vector<int> m_pathOps;
-    bool m_pathOpsUsable = false;
-    static constexpr std::size_t kMostPathOps = 256;
-    void RecordPathOp(FigureOp op, std::initializer_list<Point> points);
-    bool DrawPathFromMask(bool stroke, bool fill);
+    void RecordPathOp(FigureRecorder::Op op, std::initializer_list<Point> points);
 
     // Closes the path's last figure before another starts when the path is built closed.
     void StartSubpath();
