@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -210,15 +214,33 @@ TEST(AtomicFileTest, FailedWriteLeavesTheOldFileAndNoTemporary)
     // The rename fails: the target is a folder with something in it.
     const std::string target = folder.File("target");
     fs::create_directories(target + "/inside");
-    error.clear();
-    EXPECT_FALSE(WriteFileAtomically(target, text.data(), text.size(), &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(fs::is_directory(target + "/inside"));
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"target"});
-
-    // A folder that cannot be written (the owner of everything ignores permissions).
+    // The write fails half-way: the file may not grow past 2 bytes (no signal for it).
     const std::string file = folder.File("old.bin");
     Put(file, Bytes{'o', 'l', 'd'});
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (TemporaryFile kind : {TemporaryFile::Unnamed, TemporaryFile::Named}) {
+        SCOPED_TRACE(int(kind));
+        error.clear();
+        EXPECT_FALSE(WriteFileAtomically(target, text.data(), text.size(), &error, kind));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(fs::is_directory(target + "/inside"));
+
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = limit;
+        small.rlim_cur = 2;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        error.clear();
+        const bool written = WriteFileAtomically(file, text.data(), text.size(), &error, kind);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+        EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+        EXPECT_EQ(Get(file), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(folder.Names().size(), 2u);
+    }
+
+    // A folder that cannot be written (the owner of everything ignores permissions).
     fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec);
     if (::geteuid() != 0) {
         error.clear();
@@ -230,6 +252,78 @@ TEST(AtomicFileTest, FailedWriteLeavesTheOldFileAndNoTemporary)
         EXPECT_FALSE(fs::exists(folder.File("layer.dat")));
     }
     fs::permissions(folder.path, fs::perms::owner_all);
+}
+
+TEST(AtomicFileTest, WritesThroughSymbolicLinksToTheFileTheyNameAndKeepsTheLinks)
+{
+    const Bytes text{'n', 'e', 'w'};
+    for (TemporaryFile kind : {TemporaryFile::Unnamed, TemporaryFile::Named}) {
+        TempFolder folder;
+        const std::string data = folder.File("data.bin");
+        fs::create_directories(folder.File("sub"));
+        fs::create_symlink(data, folder.File("absolute.lnk"));
+        fs::create_symlink("../data.bin", folder.File("sub/relative.lnk"));
+        fs::create_symlink("sub/relative.lnk", folder.File("chain.lnk"));
+        fs::create_symlink("new.bin", folder.File("dangling.lnk"));
+        Put(data, Bytes{'o', 'l', 'd'});
+        const std::vector<std::string> names = folder.Names();
+        struct Case {
+            const char* link;
+            const char* written; // the file the link ends on
+        } cases[] = {{"absolute.lnk", "data.bin"},
+                     {"sub/relative.lnk", "data.bin"},
+                     {"chain.lnk", "data.bin"},
+                     {"dangling.lnk", "new.bin"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " " + c.link);
+            Put(data, Bytes{'o', 'l', 'd'});
+            ::chmod(data.c_str(), 0640);
+            std::string error;
+            ASSERT_TRUE(
+                WriteFileAtomically(folder.File(c.link), text.data(), text.size(), &error, kind))
+                << error;
+            EXPECT_TRUE(fs::is_symlink(folder.File(c.link)));
+            EXPECT_EQ(Get(folder.File(c.written)), text);
+            struct stat st {
+            };
+            ASSERT_EQ(::stat(data.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0640u);
+        }
+        std::vector<std::string> expected = names;
+        expected.push_back("new.bin");
+        std::vector<std::string> found = folder.Names();
+        std::sort(expected.begin(), expected.end());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
+
+        // A loop of links names no file: the write is refused and the links stay.
+        fs::create_symlink("loop.lnk", folder.File("loop.lnk"));
+        std::string error;
+        EXPECT_FALSE(
+            WriteFileAtomically(folder.File("loop.lnk"), text.data(), text.size(), &error, kind));
+        EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_symlink(folder.File("loop.lnk")));
+    }
+}
+
+TEST(AtomicFileTest, AWriteKilledHalfWayLeavesNoTemporaryBehind)
+{
+    TempFolder folder;
+    const std::string file = folder.File("board.vtx");
+    Put(file, Bytes{'o', 'l', 'd'});
+    const Bytes large(1 << 20, 'x');
+    // The system kills the writer once the new file passes 64 KiB.
+    auto killedHalfWay = [&] {
+        rlimit limit{0, 0};
+        ::setrlimit(RLIMIT_CORE, &limit);
+        limit = {65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        WriteFileAtomically(file, large.data(), large.size(), nullptr);
+        std::exit(0);
+    };
+    EXPECT_EXIT(killedHalfWay(), testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"board.vtx"});
+    EXPECT_EQ(Get(file), (Bytes{'o', 'l', 'd'}));
 }
 
 } // namespace
