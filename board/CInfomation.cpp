@@ -69,16 +69,28 @@ void CInfomation::Destroy()
     CInfomation* info = theInfomation;
     if (!info)
         return;
-    std::string error;
-    info->m_layerTable.Write(info->m_settingsFolder + kLayerFileName, &error);
-    // The list is written only once the loader has stopped, so that it names every
-    // library it had not come to.
-    info->StopLoadLibraries();
-    info->WriteLibraryList(&error);
     if (&BoardServices::Current() == info)
         BoardServices::Install(nullptr);
     theInfomation = nullptr;
     delete info;
+}
+
+bool CInfomation::SaveSettings()
+{
+    bool saved = true;
+    std::string error;
+    if (!m_layerTable.Write(m_settingsFolder + kLayerFileName, &error)) {
+        UiServices::Current().MessageBox("The layer colours were not saved. " + error);
+        saved = false;
+    }
+    // The list is written only once the loader has stopped, so that it names every
+    // library it had not come to.
+    StopLoadLibraries();
+    if (!WriteLibraryList(&error)) {
+        UiServices::Current().MessageBox("The library list was not saved. " + error);
+        saved = false;
+    }
+    return saved;
 }
 
 // ---------------------------------------------------------------------------------

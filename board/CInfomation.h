@@ -49,8 +49,14 @@ class CInfomation : public BoardServices
     // path ending in '/', or empty for the working folder) and installs it as the
     // board services. A second call returns the existing one.
     static CInfomation* Create(const std::string& settingsFolder);
-    // Writes "layer.dat" back, uninstalls and frees the global board state.
+    // Uninstalls and frees the global board state. It writes no settings: SaveSettings
+    // does, while a failure can still be shown.
     static void Destroy();
+    // Writes "layer.dat" and, once the loading thread has stopped, "lib.dat" to the
+    // settings folder, and shows every failure through the dialog port. The
+    // application calls it as it ends, before the user interface goes. False when a
+    // file was not written.
+    bool SaveSettings();
 
     // --- board services -------------------------------------------------------------
     COLORREF GetLayerColor(int key) const override;

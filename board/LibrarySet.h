@@ -80,7 +80,7 @@ class LibrarySet
     int AddListener(Listener listener);
     void RemoveListener(int id);
     // Writes "lib.dat": the open libraries in set order, then the listed paths not
-    // loaded. Destroy calls it after stopping the loader.
+    // loaded. SaveSettings calls it after stopping the loader.
     bool WriteLibraryList(std::string* error);
     // The listed paths the loader has not yet opened or reported.
     const std::vector<std::string>& GetUnloadedLibraryPaths() const { return m_unloadedLibraries; }

@@ -127,10 +127,12 @@ bool CVantorApp::InitInstance(const QStringList& arguments)
 void CVantorApp::ExitInstance()
 {
     // The loading thread ends before anything it reports to goes, and before the board
-    // state writes the library list.
+    // state writes the library list. The settings are written while a failure can still
+    // be shown.
     if (m_boardCreated && theInfomation) {
         theInfomation->StopLoadLibraries();
         theInfomation->SetPatternPrompt(nullptr);
+        theInfomation->SaveSettings();
     }
     m_libraryWindow.reset();
     if (m_frame) {

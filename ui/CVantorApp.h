@@ -37,9 +37,9 @@ class CVantorApp : public AppServices
     // to open (further arguments are ignored). False when the program cannot start,
     // e.g. when the file named on the command line could not be opened.
     bool InitInstance(const QStringList& arguments);
-    // Stops the library loading thread, ends any tool, saves the recent files, closes
-    // the window and frees the board state (which writes "lib.dat"). Runs once; the
-    // destructor calls it too.
+    // Stops the library loading thread, writes "layer.dat" and "lib.dat" (a failure is
+    // shown), ends any tool, saves the recent files, closes the window and frees the
+    // board state. Runs once; the destructor calls it too.
     void ExitInstance();
 
     bool OnCommand(int id) override;

@@ -407,6 +407,7 @@ TEST_F(Board, LayerSettingsPersistAcrossRuns)
     board().GetLayerTable().entries[16].shown = 0;
     board().GetLayerTable().entries[36].shown = 0;
     board().SetView(nullptr);
+    EXPECT_TRUE(board().SaveSettings());
     CInfomation::Destroy();
     EXPECT_EQ(theInfomation, nullptr);
 

@@ -178,6 +178,7 @@ TEST_F(LibraryBrowserTest, CreateMakesANewLibraryAndOpensAnExistingOneUnchanged)
     EXPECT_TRUE(br.Components().empty());
     EXPECT_EQ(br.Libraries(), (Names{existing, fresh}));
     browser.reset();
+    EXPECT_TRUE(board().SaveSettings());
     CInfomation::Destroy();
     Names listed;
     ASSERT_TRUE(LibraryList::Read(settingsFolder + "lib.dat", &listed, nullptr));

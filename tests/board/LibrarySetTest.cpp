@@ -234,6 +234,7 @@ TEST_F(LibrarySet, ListedLibrariesLoadInOrderABadOneIsReportedAndLeftAlone)
     EXPECT_EQ(fs::file_size(missing), std::uintmax_t(CLoadLibrary::kDirectoryEnd));
 
     // At exit the list names the open libraries in path order.
+    EXPECT_TRUE(board().SaveSettings());
     CInfomation::Destroy();
     EXPECT_EQ(ReadList(), (std::vector<std::string>{a, b, missing}));
 }
@@ -277,6 +278,7 @@ TEST_F(LibrarySet, ExitCancelsJoinsAndKeepsThePathsNotLoaded)
     // The program ends while the loading thread is still in its first step.
     board().CancelLoadLibraries();
     window.Release();
+    EXPECT_TRUE(board().SaveSettings());
     CInfomation::Destroy();
     const std::vector<std::string> written = ReadList();
     EXPECT_EQ(written.size(), 3u);
@@ -287,6 +289,7 @@ TEST_F(LibrarySet, ExitCancelsJoinsAndKeepsThePathsNotLoaded)
     ASSERT_NE(CInfomation::Create(settingsFolder), nullptr);
     const std::string d = MakeLibrary("d.lib", {"D1"});
     ASSERT_TRUE(board().OpenLibrary(d));
+    EXPECT_TRUE(board().SaveSettings());
     CInfomation::Destroy();
     EXPECT_EQ(ReadList().front(), d);
     EXPECT_EQ(ReadList().size(), 4u);

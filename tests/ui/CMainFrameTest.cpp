@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -662,6 +663,37 @@ TEST(CVantorAppTest, StartsAndStopsTheBoardAndKeepsEightRecentFiles)
     EXPECT_EQ(again.RecentFiles().size(), 8);
     EXPECT_EQ(again.RecentFiles().front(), "/boards/b5.vtx");
     EXPECT_TRUE(again.GetMainFrame()->Action(ID_FILE_MRU_FILE1)->text().endsWith("b5.vtx"));
+}
+
+TEST(CVantorAppTest, SettingsThatCannotBeWrittenAtExitAreReported)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("VANTOR_HOME", (home.path() + "/").toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    CVantorApp app;
+    ASSERT_TRUE(app.InitInstance({"vantor"}));
+    // Folders with something in them take the settings' names: no file replaces them.
+    for (const char* name : {"layer.dat/x", "lib.dat/x"})
+        ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromLatin1(name)));
+
+    QStringList shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    // As the program ends: its event loop has returned.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    app.ExitInstance();
+    answer.stop();
+    ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown[0].contains("layer.dat")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains("lib.dat")) << shown[1].toStdString();
 }
 
 } // namespace
