@@ -42,7 +42,14 @@ bool LibraryList::Read(const std::string& file, std::vector<std::string>* paths,
     if (error)
         error->clear();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
+    const bool there = std::filesystem::exists(file, ec);
+    // A file that cannot even be looked at is not a missing one.
+    if (ec) {
+        if (error)
+            *error = "Cannot read " + file + ": " + ec.message();
+        return false;
+    }
+    if (!there)
         return false;
     std::vector<std::uint8_t> bytes;
     std::string why;

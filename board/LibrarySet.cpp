@@ -37,8 +37,10 @@ void LibrarySet::StartLoadLibraries(LibraryProgressWindow* window)
     std::vector<std::string> listed;
     std::string error;
     const std::string file = m_settingsFolder + LibraryList::kFileName;
-    if (!LibraryList::Read(file, &listed, &error) && !error.empty())
-        UiServices::Current().MessageBox(error);
+    if (!LibraryList::Read(file, &listed, &error) && !error.empty()) {
+        m_keepLibraryList = true;
+        UiServices::Current().MessageBox(error + "\n" + kListKept);
+    }
     m_libraryListRead = true;
     std::erase(listed, std::string());
     m_unloadedLibraries = listed;
@@ -242,12 +244,22 @@ bool LibrarySet::WriteLibraryList(std::string* error)
     // Loading never started: every listed library is one not loaded.
     if (!m_libraryListRead) {
         std::vector<std::string> listed;
-        if (LibraryList::Read(file, &listed, nullptr)) {
+        std::string why;
+        if (LibraryList::Read(file, &listed, &why)) {
             std::erase(listed, std::string());
             m_unloadedLibraries = listed;
         }
         m_libraryListRead = true;
+        if (!why.empty()) {
+            m_keepLibraryList = true;
+            if (error)
+                *error = why + "\n" + kListKept;
+            return false;
+        }
     }
+    // A list that is there but could not be read may still hold the user's libraries.
+    if (m_keepLibraryList)
+        return true;
     std::vector<std::string> paths;
     for (const auto& [path, library] : LibraryMap)
         paths.push_back(path);

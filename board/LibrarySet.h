@@ -80,7 +80,9 @@ class LibrarySet
     int AddListener(Listener listener);
     void RemoveListener(int id);
     // Writes "lib.dat": the open libraries in set order, then the listed paths not
-    // loaded. SaveSettings calls it after stopping the loader.
+    // loaded. SaveSettings calls it after stopping the loader. A list that is there
+    // but could not be read is never replaced: true when that was told at start-up,
+    // false with the reason when it is found only here.
     bool WriteLibraryList(std::string* error);
     // The listed paths the loader has not yet opened or reported.
     const std::vector<std::string>& GetUnloadedLibraryPaths() const { return m_unloadedLibraries; }
@@ -112,6 +114,10 @@ class LibrarySet
 
     static constexpr const char* kReplaceQuestion =
         "Component name is already used,Replace existing Component?";
+    // Told with a library list that is there but cannot be read.
+    static constexpr const char* kListKept =
+        "The library list is left as it is: the libraries opened in this run are not added "
+        "to it.";
 
   private:
     // The listed path is settled (opened or failed): it leaves the unloaded paths.
@@ -130,6 +136,8 @@ class LibrarySet
     // The paths of "lib.dat" (once it was read) not yet opened or reported.
     std::vector<std::string> m_unloadedLibraries;
     bool m_libraryListRead = false;
+    // "lib.dat" is there but could not be read: it is left as it is.
+    bool m_keepLibraryList = false;
     bool m_pumpingLibraries = false;
     PatternPrompt m_patternPrompt;
     std::map<int, Listener> m_listeners;

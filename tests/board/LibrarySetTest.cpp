@@ -295,6 +295,42 @@ TEST_F(LibrarySet, ExitCancelsJoinsAndKeepsThePathsNotLoaded)
     EXPECT_EQ(ReadList().size(), 4u);
 }
 
+TEST_F(LibrarySet, AListThatCannotBeReadIsReportedAndNeverReplaced)
+{
+    const std::string file = settingsFolder + LibraryList::kFileName;
+    const std::string d = MakeLibrary("d.lib", {"D1"});
+    const std::string damaged("\x02\x00\x09/a", 5); // two paths, the first cut short
+    struct Case {
+        bool loop;    // a link to itself: the file cannot even be looked at
+        bool loading; // read at start-up, or only at exit
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.loop) + std::to_string(c.loading));
+        CInfomation::Destroy();
+        ASSERT_NE(CInfomation::Create(settingsFolder), nullptr);
+        fs::remove(file);
+        if (c.loop)
+            fs::create_symlink(LibraryList::kFileName, file);
+        else
+            std::ofstream(file, std::ios::binary) << damaged;
+        ui.messages.clear();
+        RecordingWindow start;
+        if (c.loading) {
+            board().StartLoadLibraries(&start);
+            ASSERT_TRUE(start.PumpUntilDone(board()));
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].find(file), std::string::npos) << ui.messages[0];
+        }
+        ASSERT_TRUE(board().OpenLibrary(d));
+        // Told once: at start-up, or at exit when loading never started.
+        EXPECT_EQ(board().SaveSettings(), c.loading);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find(file), std::string::npos) << ui.messages[0];
+        EXPECT_EQ(fs::is_symlink(file), c.loop);
+        EXPECT_EQ(Bytes(file), c.loop ? "" : damaged);
+    }
+}
+
 TEST_F(LibrarySet, AddToMyLibraryStoresThePickedPinAtTheOriginInTheLibraryOfThePath)
 {
     const std::string a = MakeLibrary("a.lib", {"R1"});
