@@ -214,8 +214,10 @@ bool ResolveLinks(const std::string& path, std::string* target, std::string* err
         if (!link.empty() && link[0] == '/') {
             current = link;
         } else {
-            const std::string folder = FolderOf(current);
-            current = (folder == "/" ? folder : folder + "/") + link;
+            std::string folder = FolderOf(current);
+            if (folder != "/")
+                folder += '/';
+            current = folder.append(link);
         }
     }
     return Fail(error, path, ELOOP);
