@@ -178,6 +178,12 @@ bool LibraryBrowser::DeleteComponent()
 {
     if (!m_preview || !m_current)
         return false;
+    // A deletion cannot be undone: Enter and Esc both keep the component.
+    Question sure{"Delete the component " + m_preview->GetPattern() + " from the library " +
+                      m_currentPath + "? This cannot be undone.",
+                  true};
+    if (!UiServices::Current().Ask(sure))
+        return false;
     CComponent* doomed = m_preview;
     // Cleared first: nothing may show the component while it goes.
     SetPreview(nullptr);

@@ -69,8 +69,9 @@ class LibraryBrowser
     bool Create();
     // Removes these libraries from the set (each saves itself when modified).
     void Remove(const std::vector<std::string>& paths);
-    // Deletes the previewed component from the current library; false when there is
-    // nothing to delete.
+    // Asks whether to delete the previewed component (no is the default) and, on yes,
+    // deletes it from the current library; false when there is nothing to delete or the
+    // answer was no.
     bool DeleteComponent();
 
   private:

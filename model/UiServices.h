@@ -152,9 +152,11 @@ struct FilePrompt {
     std::string path;
 };
 
-// A yes/no question.
+// A yes/no question. Esc answers no; with `noByDefault` so does Enter, for questions
+// whose yes cannot be taken back.
 struct Question {
     std::string text;
+    bool noByDefault = false;
 };
 
 // Whether to save changes before they are dropped: answered (confirmed) with `save`

@@ -147,8 +147,12 @@ bool QtUiServices::PromptFile(QWidget* parent, FilePrompt& prompt)
 
 bool QtUiServices::AskYesNo(QWidget* parent, Question& question)
 {
-    return QMessageBox::question(parent, QString::fromLatin1(kCaption), ToQString(question.text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kCaption), ToQString(question.text),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(question.noByDefault ? QMessageBox::No : QMessageBox::Yes);
+    // Esc and the window's close button answer No.
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool QtUiServices::AskSaveChanges(QWidget* parent, SaveQuestion& question)

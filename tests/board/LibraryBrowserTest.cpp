@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -226,12 +227,33 @@ TEST_F(LibraryBrowserTest, DeleteClearsThePreviewBeforeTheComponentGoes)
                 ++checked;
             }
         });
+    ui.Expect<Question>(true);
     EXPECT_TRUE(br.DeleteComponent());
     board().GetLibrarySet().RemoveListener(id);
     EXPECT_EQ(checked, 1);
     EXPECT_EQ(br.Components(), Names{"Cap"});
     EXPECT_FALSE(board().FindLibrary(path)->HasComponent("Res"));
     EXPECT_FALSE(br.DeleteComponent());
+}
+
+TEST_F(LibraryBrowserTest, DeleteAsksFirstAndNoLeavesTheFileAsItWas)
+{
+    const std::string path = OpenLibrary("a.lib", {"Cap", "Res"});
+    std::ifstream in(path, std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    LibraryBrowser& br = Browse();
+    br.ChooseComponent("Res");
+    CComponent* res = br.Preview();
+    ui.Expect<Question>(false);
+    EXPECT_FALSE(br.DeleteComponent());
+    const Question& asked = ui.Received<Question>().at(0);
+    EXPECT_EQ(asked.text,
+              "Delete the component Res from the library " + path + "? This cannot be undone.");
+    EXPECT_TRUE(asked.noByDefault);
+    EXPECT_EQ(br.Preview(), res);
+    EXPECT_EQ(br.Components(), (Names{"Cap", "Res"}));
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
 }
 
 TEST_F(LibraryBrowserTest, ChangesOfTheSetKeepTheListsUpToDate)

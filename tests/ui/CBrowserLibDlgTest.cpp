@@ -217,6 +217,7 @@ TEST_F(CBrowserLibDlgTest, DeleteAndRemoveLeaveNothingInThePreview)
                 ++checked;
             }
         });
+    ui.Expect<Question>(true);
     dlg.Button(1029)->click();
     EXPECT_EQ(dlg.ComponentList()->count(), 2);
     dlg.FindBox()->setText("res");

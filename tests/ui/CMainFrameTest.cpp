@@ -597,6 +597,38 @@ TEST(QtUiServicesTest, TheSaveQuestionAnswersYesNoOrCancelAndEscCancels)
     UiServices::Install(nullptr);
 }
 
+TEST(QtUiServicesTest, AQuestionThatCannotBeUndoneTakesNoForEnterAndEsc)
+{
+    QtUiServices qt;
+    UiServices::Install(&qt);
+    struct Case {
+        bool noByDefault;
+        int key; // pressed in the box, or 0 to click Yes
+        bool yes;
+    } cases[] = {{true, Qt::Key_Return, false},
+                 {true, Qt::Key_Escape, false},
+                 {true, 0, true},
+                 {false, Qt::Key_Return, true},
+                 {false, Qt::Key_Escape, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.noByDefault << " " << c.key);
+        QTimer::singleShot(0, [&c] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            if (c.key == 0) {
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        Question question{"Delete it?", c.noByDefault};
+        EXPECT_EQ(UiServices::Current().Ask(question), c.yes);
+        EXPECT_FALSE(QtUiServices::IsModalOpen());
+    }
+    UiServices::Install(nullptr);
+}
+
 TEST(QtUiServicesTest, PhotoFiltersMatchAnyLetterCase)
 {
     const QStringList filters = QtUiServices::NameFilters(
