@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <new>
@@ -29,6 +30,14 @@ bool IsPhotoPath(const std::string& path)
     const std::string lower = ToLower(path);
     return lower.find(".bmp") != std::string::npos || lower.find(".jpg") != std::string::npos ||
            lower.find(".jpeg") != std::string::npos;
+}
+
+// Whether two paths name one file, however spelled (links, "..", "./").
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return ec ? a == b : same;
 }
 
 std::string FileNameOf(const std::string& path)
@@ -83,10 +92,13 @@ class StagedBoard
     StagedBoard() = default;
     StagedBoard(const StagedBoard&) = delete;
     StagedBoard& operator=(const StagedBoard&) = delete;
-    ~StagedBoard()
+    ~StagedBoard() { Clear(); }
+
+    void Clear()
     {
         for (CEntity* e : objects)
             delete e;
+        objects.clear();
     }
 
     // False, with the reason, when the bytes are not a whole board file.
@@ -271,7 +283,7 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
     }
     // The whole file is read before the open board is closed.
     StagedBoard staged;
-    {
+    auto stage = [&] {
         Bytes bytes;
         if (!ReadBoardFile(path, &bytes))
             return false;
@@ -280,9 +292,20 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
             ui.MessageBox(DamagedMessage(path, reason));
             return false;
         }
-    }
+        return true;
+    };
+    if (!stage())
+        return false;
+    m_savedPath.clear();
     if (!OnCloseBoard())
         return false;
+    // The save question wrote the board to the file being opened: what it wrote is what
+    // opens, not the older content read above.
+    if (!m_savedPath.empty() && IsSameFile(m_savedPath, path)) {
+        staged.Clear();
+        if (!stage())
+            return false;
+    }
 
     CInfomation& board = *theInfomation;
     {
@@ -347,6 +370,7 @@ bool CVantorDoc::OnSaveDocument(const std::string& path)
         return false;
     }
     SetModifiedFlag(false);
+    m_savedPath = target;
     return true;
 }
 

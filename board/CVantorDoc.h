@@ -162,6 +162,8 @@ class CVantorDoc
     // The size of the board file last read or written: a save makes room for about as
     // much at once (a first save, for kFirstSaveBytes).
     std::size_t m_fileBytes = 0;
+    // The file the last successful save wrote.
+    std::string m_savedPath;
     static constexpr std::size_t kFirstSaveBytes = std::size_t(64) << 10;
     bool m_modified = false;
     std::function<void()> m_photoChanged;

@@ -526,6 +526,45 @@ TEST_F(BoardFileTest, ANewPhotoReplacesBoardAndPhotoOnlyWhenEveryStepSucceeds)
     }
 }
 
+TEST_F(BoardFileTest, OpeningTheFileTheSaveQuestionJustWroteShowsWhatWasSaved)
+{
+    // The file opened holds an arc; the board, with unsaved edits, two tracks. Yes at
+    // "Save changes" writes the board to `saveTo` (the board's own file when empty).
+    struct Case {
+        const char* title;
+        const char* boardPath; // the board's file before the open, "" for a new board
+        const char* opened;
+        const char* saveTo;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"Save over the file opened", "own.vtx", "./own.vtx", "", {"CLine", "CLine"}},
+        {"Save As the file opened", "", "picked.vtx", "picked.vtx", {"CLine", "CLine"}},
+        {"Save As another file", "", "other.vtx", "elsewhere.vtx", {"CArc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        board().AddEntity(new CArc(Position(50, 50), 25.0, 0.0, PI));
+        ASSERT_TRUE(doc->DoSave(Path(c.opened)));
+        ASSERT_TRUE(doc->OnCloseBoard());
+        board().AddEntity(new CLine(Position(0, 0), Position(10, 0)));
+        if (*c.boardPath) {
+            ASSERT_TRUE(doc->DoSave(Path(c.boardPath)));
+        }
+        board().AddEntity(new CLine(Position(0, 5), Position(10, 5)));
+        doc->SetModifiedFlag(true);
+
+        ui.Expect<SaveQuestion>(true);
+        if (*c.saveTo)
+            AnswerFile(Path(c.saveTo));
+        ASSERT_TRUE(doc->OnOpenDocument(Path(c.opened)));
+        EXPECT_EQ(Classes(), c.shown);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->GetBoardPath(), Path(c.opened));
+        ASSERT_TRUE(doc->OnCloseBoard());
+    }
+    EXPECT_TRUE(ui.AllAnswersUsed());
+}
+
 TEST_F(BoardFileTest, ImportAddsTheFileAndMarksTheBoardModified)
 {
     board().AddEntity(new CArc(Position(50, 50), 25.0, 0.0, PI));
