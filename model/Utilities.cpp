@@ -1,5 +1,6 @@
 #include "Utilities.h"
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +27,8 @@ std::string FindProgramPath()
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (n > 0)
         return std::string(buffer, std::size_t(n));
-    const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    // The auxiliary vector holds the name's address as a number.
+    const auto* started = std::bit_cast<const char*>(::getauxval(AT_EXECFN));
     if (!started || !*started)
         return std::string();
     if (::realpath(started, buffer))
@@ -67,7 +69,7 @@ constexpr unsigned kNoResource = 0xFFFFFFFFu;
 
 std::string GetProgramFolder()
 {
-    const std::string path = ProgramPath();
+    const std::string& path = ProgramPath();
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return "/";
