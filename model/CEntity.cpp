@@ -82,9 +82,16 @@ std::string FormatFixed(double v)
     return std::string(buf, res.ptr);
 }
 
+// Built by appending: a literal put in front of a temporary string (`"(" + text`) makes
+// GCC 12 warn of an overlapping copy that cannot happen.
 std::string FormatPoint(const Position& p)
 {
-    return "(" + FormatFixed(p.x) + "," + FormatFixed(p.y) + ")";
+    std::string text = "(";
+    text += FormatFixed(p.x);
+    text += ',';
+    text += FormatFixed(p.y);
+    text += ')';
+    return text;
 }
 
 double ReadFinite(CArchive& ar, const char* what)
@@ -614,10 +621,13 @@ std::string CEntity::GetDescription()
     if (name && *name) {
         text += " \"";
         text += name;
-        text += "\" " + FormatPoint(m_position) + " ";
+        text += "\" ";
+        text += FormatPoint(m_position);
     } else {
-        text += " " + FormatPoint(GetPosition()) + " ";
+        text += ' ';
+        text += FormatPoint(GetPosition());
     }
+    text += ' ';
     text += GetLayerName();
     return text;
 }

@@ -275,7 +275,7 @@ TEST_F(LibraryTest, TextRecordsTakeTheBlocksTheirLengthNeeds)
     {
         CLoadLibrary lib(path);
         for (const auto& [length, size] : texts)
-            Add(lib, Footprint("T" + std::to_string(length), 0, length));
+            Add(lib, Footprint(std::string("T").append(std::to_string(length)), 0, length));
     }
     const Bytes f = Slurp(path);
     const std::vector<DirEntry> dir = CheckLibrary(f);
@@ -409,7 +409,7 @@ TEST_F(LibraryTest, FullDirectoryBlockNumbersAndRecordCountsRefuseTheAdd)
 {
     LibBytes full;
     for (int i = 0; i < CLoadLibrary::kMaxEntries; ++i)
-        full.Tracks("P" + std::to_string(i), 1);
+        full.Tracks(std::string("P").append(std::to_string(i)), 1);
     Spit(path, full.bytes);
     {
         CLoadLibrary lib(path);

@@ -391,7 +391,9 @@ TEST_F(LibrarySet, ReplacingKeepsTheOldComponentUntilTheNewOneIsStored)
     std::memcpy(image.data(), "PROTEL PCBLIB 22", 16);
     for (int i = 0; i < CLoadLibrary::kMaxEntries; ++i) {
         auto* entry = reinterpret_cast<BYTE*>(image.data()) + 32 + 32 * i;
-        const std::string name = i == 0 ? "DIP8" : "C" + std::to_string(i);
+        std::string name = i == 0 ? "DIP8" : "C";
+        if (i != 0)
+            name += std::to_string(i);
         std::memcpy(entry, name.data(), name.size());
         LibRecord::PutU16(entry + 12, 1);
         LibRecord::PutU16(entry + 14, std::uint16_t(CLoadLibrary::kDirectoryEnd / 32 + i));

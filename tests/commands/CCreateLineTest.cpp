@@ -36,7 +36,12 @@ class TrackTool : public CommandTest
     }
     static std::string At(Position p)
     {
-        return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+        std::string text = "(";
+        text += std::to_string(p.x);
+        text += ", ";
+        text += std::to_string(p.y);
+        text += ')';
+        return text;
     }
 };
 

@@ -277,7 +277,8 @@ TEST_F(CPolygonTest, DocumentRecordSplitsAtTheOutlineCount)
     const std::vector<std::uint8_t> bytes = Store(*pour);
     auto withCount = [&](std::int32_t count) {
         std::vector<std::uint8_t> patched = bytes;
-        std::memcpy(patched.data() + patched.size() - 4, &count, 4);
+        if (patched.size() >= 4)
+            std::memcpy(patched.data() + patched.size() - 4, &count, 4);
         return patched;
     };
     auto all = Load(withCount(10));

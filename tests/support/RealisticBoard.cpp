@@ -236,7 +236,8 @@ CEntity* RealisticBoard::Component()
     comp->AddEntity(&notch, 0);
     comp->SetPosition(at, 0);
     ++m_serial;
-    const std::string name = (Below(2) ? "U" : "J") + std::to_string(m_serial);
+    std::string name = Below(2) ? "U" : "J";
+    name += std::to_string(m_serial);
     comp->SetName(name);
     TextProperties d = comp->GetDesignator().GetProperties();
     d.height = 60.0;
