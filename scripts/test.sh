@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds everything and runs every test
-# (the include rules among them) and clang-tidy; then builds again with AddressSanitizer
-# and UndefinedBehaviorSanitizer and runs the tests again; runs the tests of the threads
+# (the include rules among them) and clang-tidy; builds the Release configuration, also
+# with warnings as errors; then builds again with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the tests again; runs the tests of the threads
 # under ThreadSanitizer; last, fuzzes each file reader for a while (clang, libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +48,11 @@ echo "== Tests"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
 echo "== clang-tidy"
 bash scripts/tidy.sh build-test
+
+# The optimiser inlines further at -O3 and warns of things the build above does not see.
+echo "== Release build (warnings are errors)"
+cmake -S . -B build-test-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_WERROR=ON >/dev/null
+cmake --build build-test-release -j "$jobs"
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_WERROR=ON \
