@@ -86,14 +86,13 @@ void CMove::Drop(const Position& pt)
     Unregister();
     if (m_mode == MoveMode) {
         if (m_before && (m_changed || pt != m_press)) {
-            for (CEntity* e : m_objects)
-                if (e->GetType() == ET_POLYGON)
-                    static_cast<CPolygon*>(e)->RebuildFill();
+            RebuildPours();
             m_before->Commit();
         }
         // Unchanged: the scope puts every object back exactly.
         m_before.reset();
     } else {
+        RebuildPours();
         Board().m_pasteAnchor = std::make_unique<Position>(pt);
         std::list<CEntity*> added;
         for (auto& clone : m_clones)
@@ -104,6 +103,13 @@ void CMove::Drop(const Position& pt)
     if (ViewPort* view = Board().GetView())
         view->InvalidateAll();
     EndCommand();
+}
+
+void CMove::RebuildPours()
+{
+    for (CEntity* e : m_objects)
+        if (e->GetType() == ET_POLYGON)
+            static_cast<CPolygon*>(e)->RebuildFill();
 }
 
 void CMove::Cancel()

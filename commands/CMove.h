@@ -54,6 +54,8 @@ class CMove : public CCommand
     // Picks the group (or the part under pt) up: its box, and its state for undo.
     void PickUp(const Position& pt);
     void Drop(const Position& pt);
+    // Every pour of the group is hatched anew where it is put down.
+    void RebuildPours();
     // Puts the group back (move) or frees the clones (copy).
     void Cancel();
     // Moves the group from the drag anchor to `to`, repainting old and new places.

@@ -485,14 +485,20 @@ void CPolygon::Rotate(const Position& c, const double& a)
     m_cachedBox.Rotate(centre, angle);
 }
 
-// Only the outline moves; the hatch stays until it is rebuilt.
+// The hatch moves with the outline, so that a pour moved by any means keeps its copper
+// under it; tools that move a pour about rebuild the hatch when they put it down.
 int CPolygon::Move(const Position& to, const Position& from, int* flag)
 {
     NotifyBoxChanged();
-    const int result = CEntity::Move(to, from, flag);
+    // Copies: either point may be one of this pour's own.
+    const Position target = to;
+    const Position origin = from;
+    const int result = CEntity::Move(target, origin, flag);
+    for (CEntity* e : m_fill)
+        e->Move(target, origin, flag);
     for (CEntity* seg : m_outline)
-        seg->Move(to, from, flag);
-    m_cachedBox.Move(to, from);
+        seg->Move(target, origin, flag);
+    m_cachedBox.Move(target, origin);
     return result;
 }
 

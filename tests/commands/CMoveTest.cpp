@@ -4,6 +4,7 @@
 #include "commands/EditCommands.h"
 #include "model/CComponent.h"
 #include "model/CFreePad.h"
+#include "model/CPolygon.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,136 @@ TEST_F(MovePartTool, APressOnAPartOfASelectedComponentMovesThatPartAlone)
     EXPECT_EQ(Records(), 2u);
     EditCommands(ns, board()).Undo();
     EXPECT_EQ(first->GetPosition(), Position(0, 0));
+}
+
+} // namespace
+
+namespace
+{
+
+// A hatched pour over (0, 0)-(100, 50), selected.
+class PourMoves : public CommandTest
+{
+  protected:
+    CPolygon* AddPour()
+    {
+        auto* pour = new CPolygon();
+        const Position corners[] = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+        for (int i = 0; i < 4; ++i)
+            pour->AddOutlineSegment(new CLine(corners[i], corners[(i + 1) % 4]));
+        pour->RebuildFill();
+        board().AddEntity(pour);
+        Select(pour);
+        return pour;
+    }
+    // Whether the pour has a hatch and every track of it lies within the outline's box.
+    static ::testing::AssertionResult CopperOnOutline(CEntity* e)
+    {
+        auto* pour = dynamic_cast<CPolygon*>(e);
+        if (!pour)
+            return ::testing::AssertionFailure() << "not a pour";
+        if (pour->GetHatchList().size() <= pour->GetOutline().size())
+            return ::testing::AssertionFailure() << "no hatch";
+        BOX2D box;
+        pour->GetBox(&box);
+        for (CEntity* f : pour->GetHatchList()) {
+            auto* t = dynamic_cast<CLine*>(f);
+            for (const Position& p : {t->GetStart(), t->GetEnd()})
+                if (p.x < box.x1 || p.x > box.x2 || p.y < box.y1 || p.y > box.y2)
+                    return ::testing::AssertionFailure()
+                           << "copper at (" << p.x << ", " << p.y << ") outside (" << box.x1 << ", "
+                           << box.y1 << ")-(" << box.x2 << ", " << box.y2 << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    void ExpectEveryPourWhole()
+    {
+        for (CEntity* e : Live())
+            EXPECT_TRUE(CopperOnOutline(e));
+    }
+    void Paste(Position at)
+    {
+        PointerAt(at.x, at.y);
+        EditCommands(ns, board()).Paste(false);
+        ASSERT_NE(Band(), nullptr);
+        EXPECT_TRUE(CopperOnOutline(Band())) << "in hand";
+        Move(at.x, at.y);
+        Move(at.x, at.y);
+        Move(250, 30);
+        EXPECT_TRUE(CopperOnOutline(Band())) << "carried";
+        Press(250, 30);
+    }
+};
+
+// Whatever moves a pour, its copper goes with its outline, in hand, on the board and
+// through undo and redo.
+TEST_F(PourMoves, EveryMoveOfAPourTakesItsCopperAlong)
+{
+    struct Case {
+        const char* name;
+        std::size_t pours; // on the board afterwards
+        std::function<void(CPolygon*)> move;
+    } cases[] = {
+        {"drag", 1,
+         [&](CPolygon* pour) {
+             Move(50, 0);
+             Press(50, 0);
+             Move(50, 0);
+             Move(250, 30);
+             EXPECT_TRUE(CopperOnOutline(pour)) << "carried";
+             Press(250, 30);
+         }},
+        {"arrow key", 1, [&](CPolygon*) { Key(VK::Right); }},
+        {"paste", 2,
+         [&](CPolygon*) {
+             EditCommands(ns, board()).Copy();
+             Paste({50, 0});
+         }},
+        {"paste after a drop", 3,
+         [&](CPolygon*) {
+             EditCommands(ns, board()).Copy();
+             Paste({50, 0});
+             Paste({50, 300});
+         }},
+        {"array", 2,
+         [&](CPolygon* pour) {
+             ui.Expect<ArrayValues>(true, [](ArrayValues& v) { v.xSpacing = 200; });
+             ns.SetCommand(CommandKind::Array, CommandParam(std::list<CEntity*>{pour}));
+             Press(0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board().ClearBoard();
+        CPolygon* pour = AddPour();
+        const std::size_t records = Records();
+        c.move(pour);
+        EXPECT_FALSE(ns.HasCommand());
+        EXPECT_GT(Records(), records);
+        ExpectEveryPourWhole();
+        EXPECT_EQ(Live().size(), c.pours);
+        EditCommands(ns, board()).Undo();
+        ExpectEveryPourWhole();
+        EditCommands(ns, board()).Redo();
+        ExpectEveryPourWhole();
+    }
+}
+
+// A pour whose hatch had been left behind (in a file saved so) is hatched anew where its
+// copy is dropped, as where it is dropped after a move.
+TEST_F(PourMoves, ADroppedPourIsHatchedAnew)
+{
+    CPolygon* pour = AddPour();
+    for (CEntity* e : pour->GetHatchList())
+        e->MoveBy(Position(0, 0), Position(500, 0));
+    EditCommands(ns, board()).Copy();
+    PointerAt(50, 0);
+    EditCommands(ns, board()).Paste(false);
+    Move(50, 0);
+    Move(50, 0);
+    Press(250, 30);
+    ASSERT_EQ(Live().size(), 2u);
+    EXPECT_TRUE(CopperOnOutline(Live()[1]));
 }
 
 } // namespace

@@ -199,13 +199,16 @@ TEST_F(CPolygonTest, ElementsFollowTheAttributesAndTransformations)
         for (CEntity* e : *list)
             EXPECT_TRUE(e->GetLineWidth() == 5.0 && e->GetLayer() == 6);
 
-    // Move shifts the outline only; MoveBy both lists.
+    // Both moves carry the outline and the hatch together.
+    const Position hatchStart = Track(pour->GetHatchList().back())->GetStart();
     pour->Move(Position(10.0, 0.0), Position(0.0, 0.0), nullptr);
     EXPECT_TRUE(Near(Track(pour->GetOutline()[0])->GetStart(), Position(10.0, 0.0)));
-    EXPECT_TRUE(Near(Track(pour->GetHatchList()[0])->GetStart(), Position(0.0, 0.0)));
+    EXPECT_TRUE(Near(Track(pour->GetHatchList()[0])->GetStart(), Position(10.0, 0.0)));
+    EXPECT_TRUE(
+        Near(Track(pour->GetHatchList().back())->GetStart(), hatchStart + Position(10.0, 0.0)));
     pour->MoveBy(Position(0.0, 0.0), Position(-10.0, 5.0));
     EXPECT_TRUE(Near(Track(pour->GetOutline()[0])->GetStart(), Position(0.0, 5.0)));
-    EXPECT_TRUE(Near(Track(pour->GetHatchList()[0])->GetStart(), Position(-10.0, 5.0)));
+    EXPECT_TRUE(Near(Track(pour->GetHatchList()[0])->GetStart(), Position(0.0, 5.0)));
 
     // Turning and mirroring the pour move every element once and leave the track and
     // arc prototypes where they were.
