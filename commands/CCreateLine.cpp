@@ -143,6 +143,15 @@ CLine* CCreateLine::NewBandLine(const Position& a, const Position& b)
     return static_cast<CLine*>(HoldEntity(std::move(line)));
 }
 
+CLine* CCreateLine::NewGuide(const Position& a, const Position& b) const
+{
+    auto* guide = new CLine(a, b);
+    KeepLook(m_pEntity, guide);
+    if (m_chosenLayer >= 0)
+        guide->SetLayer(m_chosenLayer);
+    return guide;
+}
+
 CLine* CCreateLine::StartSegment(const Position& a, const Position& b)
 {
     CLine* line = NewBandLine(a, b);
@@ -194,7 +203,7 @@ void CCreateLine::Route(const Position& pt)
             b = std::fabs(pt.y - a.y) < std::fabs(pt.x - a.x) ? Position(pt.x, a.y)
                                                               : Position(a.x, pt.y);
             line->SetEnd(b);
-            line->SetAttachedEntity(new CLine(b, pt), &repaint);
+            line->SetAttachedEntity(NewGuide(b, pt), &repaint);
         } else {
             CArc* arc = nullptr;
             if (m_pEntity && m_pEntity->GetType() == ET_ARC) {
@@ -224,7 +233,7 @@ void CCreateLine::Route(const Position& pt)
                 b = Position(pt.x, a.y - r);
             }
             arc->SetGeometry(centre, r, s.start, s.end);
-            arc->SetAttachedEntity(new CLine(b, pt), &repaint);
+            arc->SetAttachedEntity(NewGuide(b, pt), &repaint);
         }
     } else {
         CLine* line = BandLine(pt);
@@ -253,7 +262,7 @@ void CCreateLine::Route(const Position& pt)
             else if (d == se)
                 b = theta >= d ? Position(a.x + dy, pt.y) : Position(pt.x, a.y - dx);
             line->SetEnd(b);
-            line->SetAttachedEntity(new CLine(b, pt), &repaint);
+            line->SetAttachedEntity(NewGuide(b, pt), &repaint);
         }
     }
     corner = b;

@@ -73,6 +73,9 @@ class CCreateLine : public CCommand
     void Route(const Position& pt);
     // A new track from a to b in hand, with the width and layer of the object in hand.
     CLine* NewBandLine(const Position& a, const Position& b);
+    // A new guide from a to b (not owned), the second leg of a bent route: with the width
+    // of the object in hand and the layer the segment it becomes will take.
+    CLine* NewGuide(const Position& a, const Position& b) const;
     // The rubber band as a track from segStart (a new one unless it is one already).
     CLine* BandLine(const Position& pt);
     // A new segment from a to b in hand: NewBandLine, on the layer chosen in the list

@@ -263,6 +263,34 @@ TEST_F(TrackTool, TabWidthAndLayerCarryThroughTheWholeChain)
     }
 }
 
+// The second leg of a bent route shows the layer and width it will be placed with: the
+// band's, or the layer chosen in the list for the next segment.
+TEST_F(TrackTool, TheGuideTakesTheLayerAndWidthOfTheSegmentItWillBecome)
+{
+    theDefaultLine.SetLayer(LAYER_TOP);
+    thePrototypeArc.SetLayer(LAYER_TOP);
+    ui.Expect<TrackProperties>(true, [](TrackProperties& v) {
+        v.width = 33;
+        v.layer = LAYER_BOTTOM;
+    });
+    Key(VK::Tab);
+    Click(100, 100);
+    for (int mode : {0, 1, 2}) {
+        RoutingMode = mode;
+        Move(300, 160);
+        const CLine* guide = GuideOf(Band());
+        ASSERT_NE(guide, nullptr) << mode;
+        EXPECT_EQ(guide->GetLayer(), LAYER_BOTTOM) << mode;
+        EXPECT_DOUBLE_EQ(guide->GetLineWidth(), 33.0) << mode;
+    }
+    ns.OnLayerChosen(5);
+    Move(300, 170);
+    EXPECT_EQ(Band()->GetLayer(), LAYER_BOTTOM);
+    EXPECT_EQ(GuideOf(Band())->GetLayer(), 5);
+    Click(300, 170);
+    EXPECT_EQ(Band()->GetLayer(), 5);
+}
+
 TEST_F(TrackTool, TheMouseIsReleasedWhenAChainEndsAndTakenAgainOnlyByTheNextChain)
 {
     RoutingMode = 3;
