@@ -469,8 +469,11 @@ void CFreePad::Draw(DrawContext* dc, int mode, Rect clip, const HiddenLayers* hi
     const int n = int(m_name.size());
     if (hole && n > 0 && s > 1) {
         const Point centre = hole->GetPosition().ToClient();
+        // Half the smaller size high, and narrow enough that the whole number takes a
+        // third of it, so that long numbers stay over the hole.
         FontSpec font;
         font.pixelHeight = s / 2;
+        font.pixelWidth = s / (3 * n);
         dc->SetFont(font);
         const TextMetrics metrics = dc->MeasureText(m_name);
         const Point at{centre.x - metrics.width / 2, centre.y - metrics.height / 2};

@@ -32,6 +32,9 @@ struct FontSpec {
     std::string family = "Sans";
     int pixelHeight = 12;
     bool bold = false;
+    // The average character width in pixels, the face narrowed or widened to it; 0 keeps
+    // the face's own proportions.
+    int pixelWidth = 0;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
 

@@ -151,9 +151,9 @@ void RecordingDrawContext::FillPath()
     Add(Op::FillPath);
 }
 
-void RecordingDrawContext::SetFont(const FontSpec&)
+void RecordingDrawContext::SetFont(const FontSpec& font)
 {
-    Add(Op::SetFont);
+    Add(Op::SetFont).font = font;
 }
 
 void RecordingDrawContext::SetTextColor(COLORREF color)

@@ -45,6 +45,7 @@ class RecordingDrawContext : public DrawContext
         BrushSpec brush;    // in force when the call was made (SetBrush: the new brush)
         COLORREF color = 0; // SetBkColor, FillRect, SetTextColor
         std::string text;   // TextOut
+        FontSpec font;      // SetFont
         bool inPath = false;
     };
 

@@ -612,7 +612,7 @@ void QtDrawContext::TextOut(Point p, const std::string& text)
         return;
     }
     const std::uint32_t head[] = {0xFFFFFFFFu, m_textColor, std::uint32_t(m_fontSpec.pixelHeight),
-                                  m_fontSpec.bold ? 1u : 0u};
+                                  m_fontSpec.bold ? 1u : 0u, std::uint32_t(m_fontSpec.pixelWidth)};
     m_key.assign(reinterpret_cast<const char*>(head), sizeof head);
     m_key += m_fontSpec.family;
     m_key += '\0';

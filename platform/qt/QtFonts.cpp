@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+
 QtFonts::Font& QtFonts::Get(const FontSpec& spec)
 {
     if (m_last && m_last->spec == spec)
@@ -15,6 +18,12 @@ QtFonts::Font& QtFonts::Get(const FontSpec& spec)
     if (spec.pixelHeight > 0)
         made.setPixelSize(spec.pixelHeight);
     made.setBold(spec.bold);
+    if (spec.pixelWidth > 0) {
+        // Stretched from the face's own average width to the one asked for.
+        const int own = QFontMetrics(made).averageCharWidth();
+        if (own > 0)
+            made.setStretch(std::clamp(int(std::lround(100.0 * spec.pixelWidth / own)), 1, 4000));
+    }
     const QFontMetrics metrics(made);
     m_fonts.push_back(
         std::make_unique<Font>(Font{spec, made, metrics, metrics.height(), metrics.ascent(), {}}));

@@ -156,6 +156,7 @@ TEST(CFreePadDrawing, NumberLabelCentredOnTheHole)
         {"", DM_NORMAL, 1.0, false, false, false},
         {"12", DM_NORMAL, 30.0, false, false, false}, // smallest part 1 pixel
         {"12", DM_NORMAL, 1.0, true, false, false},
+        {"123", DM_NORMAL, 1.0, false, true, true},
     };
     for (const Case& c : cases) {
         board.scaleX = board.scaleY = c.scale;
@@ -168,10 +169,16 @@ TEST(CFreePadDrawing, NumberLabelCentredOnTheHole)
         ASSERT_EQ(dc.Count(Op::TextOut), c.text ? 1 : 0) << c.name << " " << c.mode;
         if (!c.text)
             continue;
-        // The text (2 characters of 6 x 10 px) centred on the hole.
+        // Sized by the 30-pixel hole: half as high, and narrow enough for the whole
+        // number to take a third of it.
+        const int n = int(std::strlen(c.name));
+        const FontSpec font = dc.Find(Op::SetFont).at(0)->font;
+        EXPECT_EQ(font.pixelHeight, 15) << c.name;
+        EXPECT_EQ(font.pixelWidth, 30 / (3 * n)) << c.name;
+        // The text (characters of 6 x 10 px) centred on the hole.
         const auto* text = dc.Find(Op::TextOut).at(0);
-        EXPECT_EQ(text->points.at(0), (Point{100 - 6, -50 - 5}));
-        EXPECT_EQ(text->text, "12");
+        EXPECT_EQ(text->points.at(0), (Point{100 - 3 * n, -50 - 5}));
+        EXPECT_EQ(text->text, c.name);
         EXPECT_EQ(dc.Find(Op::SetTextColor).at(0)->color, MakeRGB(255, 255, 255));
     }
 }

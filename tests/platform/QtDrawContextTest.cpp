@@ -308,6 +308,28 @@ TEST(QtDrawContextTest, TextIsPaintedBelowAndRightOfItsPointWithinItsMeasure)
     EXPECT_GT(CountLit(img, 10, 20 + m.ascent / 2, 10 + m.width, 20 + m.ascent), 0);
 }
 
+// A font given a character width keeps its height and paints within its narrower
+// measure, also where the same text was kept in the face's own width before.
+TEST(QtDrawContextTest, AFontOfAGivenWidthPaintsItsCharactersThatWide)
+{
+    TextMetrics natural, narrow;
+    const QImage img = Paint(80, 60, [&](QtDrawContext& dc) {
+        dc.SetTextColor(kRed);
+        dc.SetFont(FontSpec{"Sans", 16, false});
+        natural = dc.MeasureText("88");
+        dc.TextOut({40, 30}, "88");
+        dc.SetFont(FontSpec{"Sans", 16, false, 3});
+        narrow = dc.MeasureText("88");
+        dc.TextOut({10, 5}, "88");
+    });
+    EXPECT_LT(narrow.width, natural.width / 2);
+    EXPECT_GT(narrow.width, 3);
+    EXPECT_EQ(narrow.height, natural.height);
+    const int lit = CountLit(img, 0, 0, 40, 30);
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(CountLit(img, 10, 5, 10 + narrow.width + 1, 5 + narrow.height), lit);
+}
+
 // Obrounds as tracks draw them, one in each cell of a square of `across` cells: caps
 // whose radius `radius` makes of a number from 0 to 1, sides up to twice `longest`, at
 // every angle and every fourth one upright.
