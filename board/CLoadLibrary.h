@@ -5,13 +5,22 @@
 // the layout). The library keeps one CComponent per directory entry, built from its
 // body, and changes the image in place when a component is added or removed; every
 // change is written back at once, through a temporary file renamed over the library.
+//
+// Several windows (processes) may hold one library file. A save first checks whether
+// the file changed since this library last read or wrote it; when it did, the file is
+// read again and this library's own changes since then are made again on it, so that
+// no window's components are lost. Reads and saves hold an advisory lock (flock) on the
+// file's folder meanwhile, so that two saves never interleave.
 #pragma once
 
 #include "platform/WinTypes.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,7 +93,11 @@ class CLoadLibrary
     BOOL RemoveComponentByName(const std::string& name);
 
     // Writes the image over the library file; FALSE (and GetLastError) when there is no
-    // image or the file cannot be written, which leaves the file as it was.
+    // image or the file cannot be written, which leaves the file as it was. When another
+    // window changed the file since this library read or wrote it, the file's
+    // components are taken in first (components of this library no longer in the file
+    // leave the list but are kept, unused, until the library goes) and this library's
+    // changes since are made again on them; a name taken meanwhile is renumbered.
     BOOL Save();
     // Makes and saves a new empty library at the library path; FALSE when the library
     // already has an image or the file cannot be written.
@@ -99,8 +112,33 @@ class CLoadLibrary
     const std::string& GetLastError() const { return m_lastError; }
 
   private:
+    // What tells one state of the library file from another.
+    struct FileStamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modified = 0; // nanoseconds
+        std::int64_t changed = 0;  // nanoseconds
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    static std::optional<FileStamp> StampOf(const std::string& path);
+
     void Clear();
-    // Saves, and reports a failure to the user.
+    // Reads and checks the file into this empty library; false with the reason.
+    bool ReadImage(const std::string& path, const ProgressSink& progress,
+                   const std::atomic<bool>* cancel, std::string* why);
+    // AddComponent and RemoveComponent without saving; Append's refusals leave their
+    // reason in `why` (empty for the silent ones).
+    bool Append(CComponent* comp, std::string* why);
+    std::unique_ptr<CComponent> Take(CComponent* comp);
+    // Reads the file (in the state `stamp`) again and makes this library's changes since
+    // m_savedImage on it; false, with the reason, when it cannot be read or take them.
+    bool MergeWithFile(const FileStamp& stamp, std::string* why);
+    // Takes over the state of `merged`, keeping this library's objects where it holds
+    // the same components; `ownOfCopy` tells which of its components copy which own one.
+    void Adopt(CLoadLibrary& merged, const std::map<CComponent*, CComponent*>& ownOfCopy);
+    CComponent* ComponentAt(int offset) const;
+    // Saves, and tells the user of a failure or of changes read again.
     void SaveAndReport();
     // The directory entry whose body starts at `offset`; -1 when none.
     int FindEntry(int offset) const;
@@ -115,4 +153,11 @@ class CLoadLibrary
     std::string m_path;
     bool m_modified = false;
     std::string m_lastError;
+    // The file as this library last read or wrote it: its stamp and its image.
+    std::optional<FileStamp> m_stamp;
+    std::vector<BYTE> m_savedImage;
+    // Components the other window took away, kept while the library lives.
+    std::vector<std::unique_ptr<CComponent>> m_dropped;
+    // Set by a save that read the file again, for SaveAndReport to tell.
+    std::string m_notice;
 };

@@ -21,7 +21,9 @@
 #include <random>
 #include <string>
 #include <strings.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -539,6 +541,84 @@ TEST_F(LibraryTest, FailedSaveIsReportedAndRetriedWhenTheLibraryCloses)
         fs::create_directory(sub);
     }
     EXPECT_EQ("R", CheckLibrary(Slurp(file)).at(0).name);
+}
+
+TEST_F(LibraryTest, TwoWindowsOnOneFileKeepEachOthersComponents)
+{
+    const std::string sub = folder + "/sub";
+    fs::create_directory(sub);
+    const std::string file = sub + "/parts.lib";
+    using List = std::vector<std::string>;
+    auto sorted = [](List names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto stored = [&] {
+        List names;
+        for (const DirEntry& d : CheckLibrary(Slurp(file)))
+            names.push_back(d.name);
+        return sorted(names);
+    };
+    auto a = std::make_unique<CLoadLibrary>(file);
+    Add(*a, Footprint("AAA", 1));
+    CLoadLibrary b(file);
+    Add(b, Footprint("BBB", 2));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Each window's save reads again what the other stored, and says so.
+    Add(*a, Footprint("CCC", 3));
+    EXPECT_EQ(stored(), (List{"AAA", "BBB", "CCC"}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find(file), std::string::npos) << ui.messages[0];
+    EXPECT_NE(a->FindComponent("BBB"), nullptr);
+    // The same name stored in both windows is kept twice.
+    Add(b, Footprint("CCC", 4));
+    EXPECT_EQ(stored(), (List{"AAA", "BBB", "CCC", "CCC1"}));
+
+    // A deletion takes only the component as the window knew it: one the other window
+    // replaced since stays.
+    EXPECT_NE(b.RemoveComponent(b.FindComponent("AAA")), nullptr);
+    EXPECT_TRUE(b.RemoveComponentByName("CCC"));
+    Add(b, Footprint("CCC", 5));
+    EXPECT_NE(a->RemoveComponent(a->FindComponent("CCC")), nullptr);
+    EXPECT_NE(a->RemoveComponent(a->FindComponent("BBB")), nullptr);
+    EXPECT_EQ(stored(), (List{"CCC", "CCC1"}));
+    EXPECT_EQ(sorted(Names(*a)), (List{"CCC", "CCC1"}));
+    EXPECT_EQ(a->FindComponent("CCC")->GetRecordCount(), 5);
+
+    // Changes whose save failed join the file as it is when they are saved at last,
+    // here as the library closes.
+    fs::rename(sub, folder + "/away");
+    Add(*a, Footprint("DDD", 1));
+    EXPECT_TRUE(a->IsModified());
+    fs::rename(folder + "/away", sub);
+    Add(b, Footprint("EEE", 2));
+    a.reset();
+    EXPECT_EQ(stored(), (List{"CCC", "CCC1", "DDD", "EEE"}));
+}
+
+TEST_F(LibraryTest, TwoProcessesStoringAtOnceLoseNothing)
+{
+    constexpr int kEach = 25;
+    CLoadLibrary(path).GetComponentCount(); // the file exists before either starts
+    auto store = [&](const char* stem) {
+        CLoadLibrary lib(path);
+        int stored = 0;
+        for (int i = 0; i < kEach; ++i) {
+            std::unique_ptr<CComponent> c = Footprint(stem + std::to_string(i), 1 + i % 3);
+            stored += lib.AddComponent(c) ? 1 : 0;
+        }
+        return stored;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(store("B") == kEach ? 0 : 1);
+    EXPECT_EQ(store("A"), kEach);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(CheckLibrary(Slurp(path)).size(), std::size_t(2 * kEach));
 }
 
 TEST_F(LibraryTest, OpeningReportsEachComponentAndStopsWhenCancelled)
