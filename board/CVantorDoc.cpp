@@ -123,6 +123,19 @@ class StagedBoard
         return false;
     }
 
+    // Gives the objects to the board, in the file's order, and takes the header's values.
+    void MoveOnto(CInfomation& board)
+    {
+        {
+            CMutexLock lock(board.GetEntityLock());
+            board.GetElements().AppendEntities(objects);
+        }
+        board.m_headerReal1 = real1;
+        board.m_headerReal2 = real2;
+        board.m_headerInt1 = int1;
+        board.m_headerInt2 = int2;
+    }
+
     int origin[2] = {0, 0};
     double real1 = 0.0;
     double real2 = 0.0;
@@ -260,15 +273,7 @@ bool CVantorDoc::LoadBoardFile(const std::string& path)
     const Position shift = FileOriginOnBoard(staged.origin);
     for (CEntity* e : staged.objects)
         e->MoveBy(Position(0.0, 0.0), shift);
-    CInfomation& board = *theInfomation;
-    {
-        CMutexLock lock(board.GetEntityLock());
-        board.GetElements().AppendEntities(staged.objects);
-    }
-    board.m_headerReal1 = staged.real1;
-    board.m_headerReal2 = staged.real2;
-    board.m_headerInt1 = staged.int1;
-    board.m_headerInt2 = staged.int2;
+    staged.MoveOnto(*theInfomation);
     return true;
 }
 
@@ -307,16 +312,8 @@ bool CVantorDoc::OnOpenDocument(const std::string& path)
             return false;
     }
 
-    CInfomation& board = *theInfomation;
-    {
-        // In the file's order, newest first, as they were when saved.
-        CMutexLock lock(board.GetEntityLock());
-        board.GetElements().AppendEntities(staged.objects);
-    }
-    board.m_headerReal1 = staged.real1;
-    board.m_headerReal2 = staged.real2;
-    board.m_headerInt1 = staged.int1;
-    board.m_headerInt2 = staged.int2;
+    // In the file's order, newest first, as they were when saved.
+    staged.MoveOnto(*theInfomation);
     PlaceFileOrigin(staged.origin);
     m_boardPath = path;
     SetModifiedFlag(false);
