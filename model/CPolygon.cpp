@@ -491,8 +491,8 @@ int CPolygon::Move(const Position& to, const Position& from, int* flag)
 {
     NotifyBoxChanged();
     // Copies: either point may be one of this pour's own.
-    const Position target = to;
-    const Position origin = from;
+    const Position target(to.x, to.y);
+    const Position origin(from.x, from.y);
     const int result = CEntity::Move(target, origin, flag);
     for (CEntity* e : m_fill)
         e->Move(target, origin, flag);
